@@ -1,0 +1,54 @@
+# Entry points: demo, check, bench, fuzz, install. Each one installs missing build packages first.
+PREFIX ?= /usr/local
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps build demo check check-werror check-sanitize bench fuzz install clean format
+
+all: build
+
+deps:
+	@scripts/setup-deps.sh
+
+build: deps
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build -j$(JOBS)
+
+demo: build
+	@cd examples && ../build/warpnav kesrun
+
+check: check-werror check-sanitize
+
+check-werror: deps
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWARPNAV_WERROR=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build -j$(JOBS)
+	@cd build && ctest --output-on-failure -j$(JOBS)
+
+check-sanitize: deps
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DWARPNAV_WERROR=ON -DWARPNAV_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build-asan -j$(JOBS)
+	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
+
+bench: deps
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DWARPNAV_BENCH=ON -DWARPNAV_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build-bench -j$(JOBS) --target warpnav_bench
+	@build-bench/warpnav_bench --benchmark_min_time=0.2
+
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWARPNAV_FUZZ=ON -DWARPNAV_TESTS=OFF >/dev/null
+	@cmake --build build-fuzz -j$(JOBS)
+	@for t in build-fuzz/*_fuzz; do \
+	  c=fuzz/corpus/$$(basename $$t _fuzz); mkdir -p $$c; \
+	  echo "fuzzing $$t for $(FUZZ_SECONDS)s"; \
+	  $$t -max_total_time=$(FUZZ_SECONDS) -max_len=8192 $$c || exit 1; \
+	done
+
+install: build
+	@cmake --install build --prefix $(PREFIX)
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	@rm -rf build build-asan build-bench build-fuzz

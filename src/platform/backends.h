@@ -1,0 +1,52 @@
+// The console backends: the terminal (ncursesw), and the headless screen for tests and batch mode.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace warpnav {
+
+// The in-memory screen: keys come from `nextbyte` (a byte 0..255, or -1 when input has ended).
+// A line feed, or a carriage return followed by a line feed, is one Enter (13); 127 is Backspace
+// (8); a 0 byte is a key without a character code, whose scan code is the next byte.
+class HeadlessBackend : public ConsoleBackend {
+ public:
+  explicit HeadlessBackend(std::function<int()> nextbyte);
+  void present(const ScreenImage&, int, int) override {}
+  bool waitkey(KeyEvent& key) override;
+  bool keywaiting() override;
+  void pausing(const ScreenImage& screen) override;
+  void inputended(const ScreenImage& screen) override;
+  void report(std::string_view message) override;
+
+  // Screens written at each pause and at the end of input, as screentext() plus "\f\n".
+  std::vector<std::string> pages;
+  // Messages meant for standard error.
+  std::string reports;
+  // When set, pages go to standard output and reports to standard error as they come.
+  bool echo = false;
+
+ private:
+  int next();
+  void writepage(const ScreenImage& screen);
+  std::function<int()> nextbyte_;
+  int peeked_ = -2;  // -2: nothing peeked
+  bool aftercr_ = false;
+};
+
+// A headless screen fed from a fixed key script (tests).
+std::unique_ptr<HeadlessBackend> makescripted(std::string keys);
+// The batch-mode screen: keys from standard input, pages to standard output.
+std::unique_ptr<HeadlessBackend> makebatch();
+
+// The terminal screen on ncursesw; null with `error` set when the terminal cannot be used.
+std::unique_ptr<ConsoleBackend> maketerminal(std::string& error);
+
+// The screen as batch mode writes it: 25 UTF-8 rows without trailing blanks, then a form feed line.
+std::string pagetext(const ScreenImage& screen);
+
+}  // namespace warpnav

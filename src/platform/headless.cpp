@@ -1,0 +1,106 @@
+// The headless screen: keys from a script or standard input, screens written as text at each pause.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/backends.h"
+#include "platform/cp437.h"
+
+namespace warpnav {
+
+std::string pagetext(const ScreenImage& cells) {
+  std::string out;
+  for (int row = 0; row < kScreenHeight; ++row) {
+    int last = kScreenWidth;
+    while (last > 0 && (cells[row * kScreenWidth + last - 1].ch == ' ' ||
+                        cells[row * kScreenWidth + last - 1].ch == 0))
+      --last;
+    for (int col = 0; col < last; ++col)
+      appendutf8(out, cp437touni(cells[row * kScreenWidth + col].ch));
+    out += '\n';
+  }
+  out += "\f\n";
+  return out;
+}
+
+HeadlessBackend::HeadlessBackend(std::function<int()> nextbyte) : nextbyte_(std::move(nextbyte)) {}
+
+int HeadlessBackend::next() {
+  if (peeked_ != -2) {
+    int b = peeked_;
+    peeked_ = -2;
+    return b;
+  }
+  return nextbyte_();
+}
+
+bool HeadlessBackend::waitkey(KeyEvent& key) {
+  int b = next();
+  if (b == '\n' && aftercr_) b = next();  // CR LF is one Enter
+  aftercr_ = false;
+  if (b < 0) return false;
+  if (b == '\r') aftercr_ = true;
+  if (b == '\n' || b == '\r') {
+    key = KeyEvent{13, 0};
+  } else if (b == 127) {
+    key = KeyEvent{8, 0};
+  } else if (b == 0) {
+    int s = next();
+    key = KeyEvent{0, s < 0 ? 0 : s};
+  } else {
+    key = KeyEvent{b, 0};
+  }
+  return true;
+}
+
+bool HeadlessBackend::keywaiting() {
+  if (peeked_ == -2) peeked_ = nextbyte_();
+  if (peeked_ == '\n' && aftercr_) {
+    aftercr_ = false;
+    peeked_ = nextbyte_();
+  }
+  return peeked_ >= 0;
+}
+
+void HeadlessBackend::writepage(const ScreenImage& screen) {
+  pages.push_back(pagetext(screen));
+  if (echo) {
+    std::fwrite(pages.back().data(), 1, pages.back().size(), stdout);
+    std::fflush(stdout);
+  }
+}
+
+void HeadlessBackend::pausing(const ScreenImage& screen) { writepage(screen); }
+void HeadlessBackend::inputended(const ScreenImage& screen) { writepage(screen); }
+
+void HeadlessBackend::report(std::string_view message) {
+  reports += message;
+  if (echo) ConsoleBackend::report(message);
+}
+
+std::unique_ptr<HeadlessBackend> makescripted(std::string keys) {
+  auto pos = std::make_shared<size_t>(0);
+  auto text = std::make_shared<std::string>(std::move(keys));
+  return std::make_unique<HeadlessBackend>([text, pos]() -> int {
+    if (*pos >= text->size()) return -1;
+    return static_cast<unsigned char>((*text)[(*pos)++]);
+  });
+}
+
+std::unique_ptr<HeadlessBackend> makebatch() {
+  auto backend = std::make_unique<HeadlessBackend>([]() -> int {
+    // One byte at a time, unbuffered, so that nothing beyond the keys used is taken from the pipe.
+    unsigned char b;
+    for (;;) {
+      ssize_t n = ::read(STDIN_FILENO, &b, 1);
+      if (n == 1) return b;
+      if (n < 0 && errno == EINTR) continue;
+      return -1;
+    }
+  });
+  backend->echo = true;
+  return backend;
+}
+
+}  // namespace warpnav

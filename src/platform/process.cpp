@@ -1,0 +1,84 @@
+// Child processes with posix_spawn: signals as system() handles them, errors reported through errno.
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+extern char** environ;
+
+namespace warpnav {
+namespace {
+
+int spawnandwait(const char* file, const std::vector<std::string>& args, bool searchpath,
+                 bool nostdin) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (nostdin) posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+
+  // While the child runs, Ctrl-C and Ctrl-\ are the child's, as with system().
+  struct sigaction ignore {}, oldint{}, oldquit{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &oldint);
+  sigaction(SIGQUIT, &ignore, &oldquit);
+
+  std::fflush(stdout);
+  std::fflush(stderr);
+  pid_t pid = 0;
+  int err = searchpath ? posix_spawnp(&pid, file, &actions, &attr, argv.data(), environ)
+                       : posix_spawn(&pid, file, &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+
+  int result = -1;
+  if (err == 0) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  sigaction(SIGINT, &oldint, nullptr);
+  sigaction(SIGQUIT, &oldquit, nullptr);
+  if (err != 0) errno = err;
+  return result;
+}
+
+}  // namespace
+
+int runshell(const std::string& command, bool nostdin) {
+  return spawnandwait("/bin/sh", {"sh", "-c", command}, false, nostdin);
+}
+
+int runprogram(const std::vector<std::string>& argv, bool nostdin) {
+  if (argv.empty() || argv[0].empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  return spawnandwait(argv[0].c_str(), argv, true, nostdin);
+}
+
+bool isexecutable(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace warpnav

@@ -1,0 +1,29 @@
+// The command table: menu numbers, their menu texts and what they run, and process().
+#pragma once
+
+#include <span>
+
+#include "shell/session.h"
+
+namespace warpnav {
+
+struct Command {
+  int number;
+  // The text on the menu screen; null for commands that have no entry there.
+  const char* label;
+  // What runs; null for a command that does nothing yet.
+  void (*run)(Session& session);
+  // Whether the command loop waits for a key after it.
+  bool pause;
+};
+
+// Every command, 0 to 12 and the internal 99, in menu order.
+std::span<const Command> commandtable();
+// Runs command `choice`; returns 0 after command 0 (the program ends) and 1 otherwise. After any
+// other number: the pause (unless the command has none) and every avoid mark cleared.
+int process(int choice, Session& session);
+
+// Command 11: the user's batch file with the parameters typed.
+void runbatchfile(Session& session);
+
+}  // namespace warpnav

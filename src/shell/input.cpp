@@ -1,0 +1,51 @@
+// The input line: field of dots, echo, backspace that restores the dot.
+#include "shell/input.h"
+
+#include <algorithm>
+
+#include "platform/console.h"
+#include "universe/text.h"
+
+namespace warpnav {
+
+void clearline() {
+  textcolor(7);
+  gotoxy(6, 11);
+  cputs(std::string(45, '\xFA'));
+  gotoxy(6, 11);
+}
+
+std::string ngets(size_t buffer) {
+  const size_t limit = std::min(kMaxReply, buffer > 0 ? buffer - 1 : 0);
+  std::string reply;
+  while (reply.size() < limit) {
+    int key = getch();
+    if (key == 13) break;
+    if (key == 0) {
+      getch();  // a key without a character code (arrows, F-keys) types nothing
+      continue;
+    }
+    if (key == 8) {
+      if (!reply.empty()) {
+        reply.pop_back();
+        cputs("\b\xFA\b");
+      }
+      continue;
+    }
+    reply += static_cast<char>(key);
+    cprintf("%c", key);
+  }
+  return reply;
+}
+
+std::string prompt(std::string_view message, size_t buffer) {
+  clearline();
+  cprintf("%.*s", static_cast<int>(message.size()), message.data());
+  return ngets(buffer);
+}
+
+int16_t promptnumber(std::string_view message, size_t buffer) {
+  return readdecimal(prompt(message, buffer));
+}
+
+}  // namespace warpnav

@@ -1,0 +1,100 @@
+// The menu screen: banner rows 1-3, the double frame in rows 4-11 with the entries and input field.
+#include "shell/menu.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "platform/console.h"
+#include "shell/commands.h"
+#include "shell/input.h"
+#include "universe/text.h"
+
+namespace warpnav {
+namespace {
+
+bool firsttime = true;
+
+void put(MenuImage& image, int col, int row, uint8_t ch, uint8_t attr) {
+  size_t at = static_cast<size_t>(((row - 1) * 80 + (col - 1)) * 2);
+  image[at] = ch;
+  image[at + 1] = attr;
+}
+
+void puts(MenuImage& image, int col, int row, std::string_view text, uint8_t attr) {
+  for (char c : text) put(image, col++, row, static_cast<uint8_t>(c), attr);
+}
+
+void centred(MenuImage& image, int row, std::string_view text, uint8_t attr) {
+  puts(image, 1 + (80 - static_cast<int>(text.size())) / 2, row, text, attr);
+}
+
+MenuImage build() {
+  MenuImage image{};
+  for (int row = 1; row <= 25; ++row)
+    for (int col = 1; col <= 80; ++col) put(image, col, row, ' ', 7);
+
+  centred(image, 1,
+          "\xDC\xDF\xDC  w a r p n a v  \xDC\xDF\xDC\xDF\xDC\xDF\xDC\xDF\xDC  sector navigator  "
+          "\xDC\xDF\xDC",
+          9);
+  centred(image, 2, "Reports, courses, trade routes and maps of the game's universe", 11);
+  centred(image, 3, "from your own warp, port and note files", 15);
+
+  put(image, 1, 4, 0xC9, 7);
+  for (int col = 2; col <= 79; ++col) put(image, col, 4, 0xCD, 7);
+  put(image, 80, 4, 0xBB, 7);
+  for (int row = 5; row <= 10; ++row) {
+    put(image, 1, row, 0xBA, 7);
+    put(image, 80, row, 0xBA, 7);
+  }
+  for (const Command& c : commandtable()) {
+    if (c.number < 1 || c.number > 12 || !c.label) continue;
+    bool left = c.number <= 6;
+    int row = 5 + (c.number - 1) % 6;
+    char digits[4];
+    int n = std::snprintf(digits, sizeof digits, "%d", c.number);
+    int last = left ? 7 : 42;
+    puts(image, last - n + 1, row, std::string_view(digits, static_cast<size_t>(n)), 12);
+    puts(image, left ? 10 : 45, row, c.label, 3);
+  }
+  put(image, 1, 11, 0xC8, 7);
+  for (int col = 2; col <= 4; ++col) put(image, col, 11, 0xCD, 7);
+  put(image, 5, 11, 0xB5, 7);
+  for (int col = 6; col <= 50; ++col) put(image, col, 11, 0xFA, 7);
+  put(image, 51, 11, 0xC6, 7);
+  for (int col = 52; col <= 79; ++col) put(image, col, 11, 0xCD, 7);
+  put(image, 80, 11, 0xBC, 7);
+  image[4000] = 0;
+  return image;
+}
+
+}  // namespace
+
+const MenuImage& MENUSCREEN() {
+  static const MenuImage image = build();
+  return image;
+}
+
+void resetmenu() { firsttime = true; }
+
+int menu() {
+  window(1, 1, kScreenWidth, kScreenHeight);
+  puttext(1, 1, kScreenWidth, kScreenHeight, MENUSCREEN().data());
+  if (firsttime) {
+    gotoxy(6, 4);
+    textcolor(12);
+    cputs(" 0  ");
+    textcolor(3);
+    cputs("Exit ");
+    firsttime = false;
+    textcolor(7);
+    return 99;
+  }
+  std::string reply;
+  do {
+    reply = prompt("Command: ");
+  } while (reply.empty());
+  return readdecimal(reply);
+}
+
+}  // namespace warpnav

@@ -1,0 +1,59 @@
+// The page wait and the print file: 13 rows of 80 bytes, each ended by a line feed.
+#include "shell/pause.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/console.h"
+
+namespace warpnav {
+namespace {
+
+std::string& printfile() {
+  static std::string path = "warpnav.prn";
+  return path;
+}
+
+}  // namespace
+
+void setprintfile(std::string path) { printfile() = std::move(path); }
+
+void outputwindow() { window(1, kOutputTop, kScreenWidth, kOutputBottom); }
+
+void print() {
+  std::string bytes;
+  for (int row = kOutputTop; row < kOutputBottom; ++row) {
+    for (int col = 1; col <= kScreenWidth; ++col) {
+      uint8_t ch = cellat(col, row).ch;
+      bytes += ch == 0xAE ? '<' : ch == 0xAF ? '>' : static_cast<char>(ch);
+    }
+    bytes += '\n';
+  }
+  std::FILE* f = std::fopen(printfile().c_str(), "ab");
+  bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  int err = errno;
+  if (f && std::fclose(f) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) backend().report("Cannot print to " + printfile() + ": " + std::strerror(err) + "\n");
+}
+
+void pause() {
+  window(1, 1, kScreenWidth, kScreenHeight);
+  gotoxy(55, 11);
+  textcolor(143);
+  cputs("[Press any key]");
+  pausewait();
+  int key = getch();
+  if (key == 0) getch();  // the whole key: its scan code is not left for the next question
+  if (key == 'p' || key == 'P') print();
+  gotoxy(55, 11);
+  textcolor(7);
+  cputs(std::string(15, '\xCD'));
+  outputwindow();
+  clrscr();
+}
+
+}  // namespace warpnav

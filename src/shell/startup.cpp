@@ -1,0 +1,109 @@
+// The program's frame: arguments, the universe loaded before the screen is taken, the loop.
+#include "shell/startup.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string_view>
+
+#include "platform/backends.h"
+#include "shell/commands.h"
+#include "shell/menu.h"
+#include "shell/pause.h"
+#include "universe/notes.h"
+#include "universe/portfile.h"
+#include "universe/warpfile.h"
+
+namespace warpnav {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: warpnav [GAME]\n"
+    "\n"
+    "Loads GAME.prt (ports), GAME.sct (warps) and GAME.not (notes) and answers questions\n"
+    "about the game's universe from a menu. GAME defaults to \"kesrun\" and may include a\n"
+    "directory. With standard input not a terminal, warpnav runs in batch mode: keys come\n"
+    "from standard input and each screen is written to standard output at every pause.\n"
+    "\n"
+    "options:\n"
+    "  --help      show this text\n"
+    "  --version   show the version\n";
+
+void out(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int loaduniverse(Session& session, int sectors) {
+  Universe& u = session.universe;
+  out("Initializing, please wait.\nPorts...");
+  LoadResult r = readports(portfilename(session.name), u.ports, sectors);
+  if (!r.ok()) {
+    out(r.message);
+    return r.status;
+  }
+  u.ports.root = balanced_tree(u.ports.root);
+  out("warps...");
+  r = readwarps(warpfilename(session.name), u.warps, sectors);
+  if (!r.ok()) {
+    out(r.message);
+    return r.status;
+  }
+  out("setup...");
+  setupwarpsin(u.warps);
+  out("notes.\n");
+  u.notes = readnotes(notefilename(session.name));
+  return 0;
+}
+
+void commandloop(Session& session) {
+  resetmenu();
+  window(1, 1, kScreenWidth, kScreenHeight);
+  clrscr();
+  while (process(menu(), session)) {
+  }
+}
+
+int run(int argc, char** argv) {
+  Session session;
+  bool named = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--help") {
+      out(kUsage);
+      return 0;
+    }
+    if (arg == "--version") {
+      out("warpnav " WARPNAV_VERSION "\n");
+      return 0;
+    }
+    if (!named) {
+      session.name = argv[i];
+      named = true;
+    }
+  }
+
+  if (int status = loaduniverse(session)) return status;
+  setprintfile(session.name + ".prn");
+
+  session.batch = !::isatty(STDIN_FILENO);
+  if (session.batch) {
+    setbackend(makebatch());
+  } else {
+    std::string error;
+    auto terminal = maketerminal(error);
+    if (!terminal) {
+      std::fprintf(stderr, "warpnav: %s\n", error.c_str());
+      return 1;
+    }
+    setbackend(std::move(terminal));
+  }
+  resetconsole();
+  commandloop(session);
+  shutdownconsole();
+  return 0;
+}
+
+}  // namespace warpnav

@@ -1,0 +1,21 @@
+// Start-up: options, loading the three files with progress words, the terminal, the command loop.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "shell/session.h"
+
+namespace warpnav {
+
+// Loads the universe of `session.name` (port file, warp file, note file), writing the progress
+// words to standard output. Returns 0, or the exit status after writing the failure's message.
+int loaduniverse(Session& session, int sectors = kSectors);
+// The command loop on whatever console backend is installed: runs until command 0.
+void commandloop(Session& session);
+// The whole program: returns its exit status.
+int run(int argc, char** argv);
+
+}  // namespace warpnav

@@ -1,0 +1,58 @@
+// Note lines: a sector number, a blank, the text with its line break.
+#include "universe/notes.h"
+
+#include <algorithm>
+
+#include "platform/console.h"
+#include "universe/text.h"
+
+namespace warpnav {
+
+NoteList parsenotes(std::string_view raw) {
+  NoteList notes;
+  const std::string text = dostext(raw);
+  LineReader lines(text);
+  std::string_view line;
+  while (lines.next(line)) {
+    _note note;
+    note.sector = readdecimal(line);
+    size_t blank = line.find(' ');
+    // A line without a blank keeps all its words as the text, so nothing typed is lost.
+    note.text = std::string(blank == std::string_view::npos ? line : line.substr(blank + 1));
+    notes.push_back(std::move(note));
+  }
+  std::reverse(notes.begin(), notes.end());
+  return notes;
+}
+
+NoteList readnotes(const std::string& universe) {
+  std::string raw;
+  if (!readfile(universe, raw)) return {};
+  return parsenotes(raw);
+}
+
+void shownote(int n, const NoteList& notes) {
+  cprintf("\r\n");
+  for (const auto& note : notes)
+    if (note.sector == n) cprintf("*** Note: %s\r", note.text.c_str());
+}
+
+int xrefnote(const NoteList& notes, std::string_view find, int a1, int a2) {
+  if (find.empty()) return 0;
+  for (const auto& note : notes) {
+    if (note.sector == a1 || note.sector == a2) continue;
+    size_t at = note.text.find(find[0]);
+    if (at == std::string::npos) continue;
+    // Only the first occurrence is tried; a text that ends early with all pairs equal matches.
+    bool differs = false;
+    for (size_t i = 1; i < find.size() && at + i < note.text.size(); ++i)
+      if (note.text[at + i] != find[i]) {
+        differs = true;
+        break;
+      }
+    if (!differs) return note.sector;
+  }
+  return 0;
+}
+
+}  // namespace warpnav

@@ -1,0 +1,153 @@
+// Port file grammar (three goods: sign, quantity, percentage) and the two-halves tree balancing.
+#include "universe/portfile.h"
+
+#include <new>
+
+#include "universe/text.h"
+
+namespace warpnav {
+namespace {
+
+constexpr size_t npos = std::string_view::npos;
+
+bool isdigit09(char c) { return c >= '0' && c <= '9'; }
+
+size_t firstof19(std::string_view line, size_t pos) {
+  for (; pos < line.size(); ++pos)
+    if (line[pos] >= '1' && line[pos] <= '9') return pos;
+  return npos;
+}
+
+// One goods field from `start`: "-" there means buys; the quantity is the digit run that starts
+// at the field's first digit, the percentage the number before the next "%". False when the field
+// is incomplete; `next` is where the following field starts.
+bool readfield(std::string_view line, size_t start, int16_t& quantity, int16_t& percent,
+               size_t& next) {
+  if (start >= line.size()) return false;
+  bool buys = line[start] == '-';
+  size_t digit = start;
+  while (digit < line.size() && !isdigit09(line[digit])) ++digit;
+  if (digit >= line.size()) return false;
+  long value = 0;
+  size_t end = digit;
+  for (; end < line.size() && isdigit09(line[end]); ++end)
+    if (value < 100000) value = value * 10 + (line[end] - '0');
+  size_t blank = line.find(' ', end);
+  if (blank == npos) return false;
+  size_t sign = line.find('%', blank + 1);
+  if (sign == npos) return false;
+  quantity = clamp16(buys ? -value : value);
+  percent = clamp16(readlong(line.substr(blank + 1, sign - blank - 1)));
+  next = sign + 2;
+  return true;
+}
+
+}  // namespace
+
+LoadResult parseports(std::string_view raw, PortTree& ports, int sectors) {
+  ports = PortTree{};
+  const std::string text = dostext(raw);
+  LineReader lines(text);
+  int x = 1;
+  try {
+    for (; x <= sectors; ++x) {
+      std::string_view line;
+      bool got = false;
+      while ((got = lines.next(line)) && line.size() < 3) {
+      }
+      if (!got) break;
+      size_t lead = firstof19(line, 0);
+      if (lead == npos) continue;
+      size_t blank = line.find(' ', lead);
+      if (blank == npos || blank + 1 >= line.size() || line[blank + 1] == '0') continue;
+      _port port;
+      port.sector = static_cast<int16_t>(x);
+      size_t field = blank + 1;
+      if (!readfield(line, field, port.fuelore, port.fuelperc, field) ||
+          !readfield(line, field, port.organics, port.orgperc, field) ||
+          !readfield(line, field, port.equipment, port.equiperc, field))
+        continue;
+      port.left = ports.root;
+      ports.records.push_back(port);
+      ports.root = &ports.records.back();
+    }
+  } catch (const std::bad_alloc&) {
+    ports = PortTree{};
+    return LoadResult{1, "Error:  out of RAM (" + std::to_string(x - 1) + ")"};
+  }
+  return {};
+}
+
+LoadResult readports(const std::string& universe, PortTree& ports, int sectors) {
+  std::string raw;
+  if (!readfile(universe, raw)) {
+    ports = PortTree{};
+    return LoadResult{1, "Error:  " + universe + " not found.\n"};
+  }
+  return parseports(raw, ports, sectors);
+}
+
+void traverse(BalanceState& s, _port* t) {
+  // In order, with a stack of our own: the chain as read is as deep as it is long.
+  std::vector<_port*> stack;
+  while (t || !stack.empty()) {
+    while (t) {
+      stack.push_back(t);
+      t = t->left;
+    }
+    t = stack.back();
+    stack.pop_back();
+    ++s.n;
+    if (static_cast<size_t>(s.n) >= s.table.size()) s.table.resize(s.table.size() * 2 + 2);
+    s.table[static_cast<size_t>(s.n)] = t;
+    t = t->right;
+  }
+}
+
+void grow(BalanceState& s, int low, int high) {
+  if (low > high) {
+    s.ansl = s.ansr = nullptr;
+    return;
+  }
+  if (low == high) {
+    s.ansl = s.table[static_cast<size_t>(low)];
+    s.ansr = s.table[static_cast<size_t>(low + s.m)];
+    s.ansl->left = s.ansl->right = nullptr;
+    s.ansr->left = s.ansr->right = nullptr;
+    return;
+  }
+  int mid = (low + high) / 2;
+  _port* l = s.table[static_cast<size_t>(mid)];
+  _port* r = s.table[static_cast<size_t>(mid + s.m)];
+  grow(s, low, mid - 1);
+  l->left = s.ansl;
+  r->left = s.ansr;
+  grow(s, mid + 1, high);
+  l->right = s.ansl;
+  r->right = s.ansr;
+  s.ansl = l;
+  s.ansr = r;
+}
+
+_port* balanced_tree(_port* root) {
+  BalanceState s;
+  s.table.resize(2);
+  traverse(s, root);
+  if (s.n <= 2) return root;
+  s.m = (s.n + 1) / 2;
+  _port* top = s.table[static_cast<size_t>(s.m)];
+  if (s.n % 2 == 1) {
+    grow(s, 1, s.m - 1);
+  } else {
+    ++s.m;
+    grow(s, 1, s.m - 2);
+    _port* between = s.table[static_cast<size_t>(s.m)];
+    between->left = between->right = nullptr;
+    s.table[static_cast<size_t>(s.m + 1)]->left = between;
+  }
+  top->left = s.ansl;
+  top->right = s.ansr;
+  return top;
+}
+
+}  // namespace warpnav

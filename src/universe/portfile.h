@@ -1,0 +1,37 @@
+// The port file reader and the balancing of the port tree.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "universe/universe.h"
+#include "universe/warpfile.h"
+
+namespace warpnav {
+
+// Reads the port file `universe` into `ports` as a chain (head: the highest sector). Fails with
+// status 1 when the file cannot be opened. A file of fewer than `sectors` lines leaves the
+// remaining sectors without ports; a line outside the grammar gives no port.
+LoadResult readports(const std::string& universe, PortTree& ports, int sectors = kSectors);
+// The reader's core over the file's bytes.
+LoadResult parseports(std::string_view raw, PortTree& ports, int sectors);
+
+// State of one balancing: the in-order table (entry 0 unused), its fill count, the offset
+// between its halves, and the two subtree roots that grow() leaves.
+struct BalanceState {
+  std::vector<_port*> table;
+  int n = 0;
+  int m = 0;
+  _port* ansl = nullptr;
+  _port* ansr = nullptr;
+};
+
+// Rebuilds the tree below `root` (any search tree of ports) balanced; returns the new root.
+_port* balanced_tree(_port* root);
+// Appends the records of `t` to the table in sector order, raising n before each store.
+void traverse(BalanceState& s, _port* t);
+// Builds from entries low..high and low+m..high+m two subtrees of the same shape.
+void grow(BalanceState& s, int low, int high);
+
+}  // namespace warpnav

@@ -1,0 +1,82 @@
+// Lookups over the sector table and port tree, and the avoid marks kept in the incoming counts.
+#include "universe/universe.h"
+
+#include <cstdlib>
+
+namespace warpnav {
+
+SectorTable makesectortable(int sectors) { return SectorTable(static_cast<size_t>(sectors)); }
+
+int sectorcount(const SectorTable& list) { return static_cast<int>(list.size()); }
+
+_warp* getsector(SectorTable& list, int sector) {
+  if (sector < 1 || sector > sectorcount(list)) return nullptr;
+  auto& slot = list[static_cast<size_t>(sector - 1)];
+  return slot ? &*slot : nullptr;
+}
+
+const _warp* getsector(const SectorTable& list, int sector) {
+  return getsector(const_cast<SectorTable&>(list), sector);
+}
+
+_port* getport(_port* list, int sector) {
+  while (list && list->sector != sector) list = list->sector > sector ? list->left : list->right;
+  return list;
+}
+
+const _port* getport(const _port* list, int sector) {
+  return getport(const_cast<_port*>(list), sector);
+}
+
+int countwarps(const _warp& sector) {
+  int n = 0;
+  while (n < kMaxWarps && sector.warp[n] != 0) ++n;
+  return n;
+}
+
+int countwarpsin(const SectorTable& warps, int check) {
+  const _warp* w = getsector(warps, check);
+  return w ? w->incoming : 0;
+}
+
+int link(int from, int to, const SectorTable& list) {
+  const _warp* w = getsector(list, from);
+  if (!w) return 1;
+  for (int i = 0; i < kMaxWarps && w->warp[i] != 0; ++i)
+    if (w->warp[i] == to) return 1;
+  return 0;
+}
+
+int avoided(const SectorTable& avoid, int target) {
+  const _warp* w = getsector(avoid, target);
+  return w && w->incoming < 0 ? 1 : 0;
+}
+
+void addavoid(SectorTable& avoid, int target) {
+  _warp* w = getsector(avoid, target);
+  if (w && w->incoming > 0) w->incoming = static_cast<int16_t>(-w->incoming);
+}
+
+void remavoid(SectorTable& avoid, int target) {
+  _warp* w = getsector(avoid, target);
+  if (w) w->incoming = static_cast<int16_t>(std::abs(w->incoming));
+}
+
+void resetavoid(SectorTable& a) {
+  for (auto& slot : a)
+    if (slot) slot->incoming = static_cast<int16_t>(std::abs(slot->incoming));
+}
+
+void cleanup(SectorTable& warps, PortTree& ports) {
+  for (auto& slot : warps) slot.reset();
+  freeports(ports);
+}
+
+void freeports(PortTree& ports) {
+  ports.root = nullptr;
+  ports.records.clear();
+}
+
+void freenotes(NoteList& list) { list.clear(); }
+
+}  // namespace warpnav

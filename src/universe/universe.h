@@ -1,0 +1,98 @@
+// The in-memory universe: sector records and table, port records and tree, notes, avoid marks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace warpnav {
+
+// The number of sectors of a universe unless the user asks for another size.
+inline constexpr int kSectors = 1000;
+// The largest universe the files can describe: sector numbers are signed 16-bit.
+inline constexpr int kMaxSectors = 30000;
+// Warp slots per sector record.
+inline constexpr int kMaxWarps = 7;
+// The distance that means "no route".
+inline constexpr int kNoRoute = 9999;
+
+// One explored sector. `warp` ends at the first 0 or after seven slots; `incoming` counts the
+// warps that lead in, and its sign is the avoid mark (negative: marked).
+struct _warp {
+  int16_t sector = 0;
+  std::array<int16_t, kMaxWarps> warp{};
+  int16_t incoming = 0;
+};
+
+// One port. Quantities are negative when the port buys the good, positive when it sells it.
+struct _port {
+  int16_t sector = 0;
+  int16_t fuelore = 0, organics = 0, equipment = 0;
+  int16_t fuelperc = 0, orgperc = 0, equiperc = 0;
+  _port* left = nullptr;
+  _port* right = nullptr;
+};
+
+// One note line of the note file. The text keeps the line break that ended its line.
+struct _note {
+  int16_t sector = 0;
+  std::string text;
+};
+
+// The sector table: slot k-1 belongs to sector k; an empty slot is an unexplored sector.
+using SectorTable = std::vector<std::optional<_warp>>;
+
+// The port records and the search tree over them (links are into `records`, which never moves).
+struct PortTree {
+  PortTree() = default;
+  PortTree(PortTree&&) = default;
+  PortTree& operator=(PortTree&&) = default;
+  PortTree(const PortTree&) = delete;
+  PortTree& operator=(const PortTree&) = delete;
+  std::deque<_port> records;
+  _port* root = nullptr;
+};
+
+// The notes list, the note file's last line first.
+using NoteList = std::vector<_note>;
+
+// Everything the commands work on, owned by start-up for the whole run.
+struct Universe {
+  SectorTable warps;
+  PortTree ports;
+  NoteList notes;
+};
+
+// An empty table of `sectors` slots.
+SectorTable makesectortable(int sectors = kSectors);
+// The number of sectors of the universe (slots of the table).
+int sectorcount(const SectorTable& list);
+
+// The record of `sector`, or null when it is 0, outside the table, or unexplored.
+_warp* getsector(SectorTable& list, int sector);
+const _warp* getsector(const SectorTable& list, int sector);
+// The port of `sector` in the tree below `list`, or null.
+_port* getport(_port* list, int sector);
+const _port* getport(const _port* list, int sector);
+// Warps in the list of an explored sector: the slots before the first 0, at most 7.
+int countwarps(const _warp& sector);
+// The stored incoming count of the explored sector `check` (negative while it is marked).
+int countwarpsin(const SectorTable& warps, int check);
+// 1 when `from` is unexplored or lists `to`; 0 when `from` is explored and does not.
+int link(int from, int to, const SectorTable& list);
+
+// Avoid marks: only explored sectors with a non-zero incoming count can carry one.
+int avoided(const SectorTable& avoid, int target);
+void addavoid(SectorTable& avoid, int target);
+void remavoid(SectorTable& avoid, int target);
+void resetavoid(SectorTable& a);
+
+// Release of the universe at the end of the run.
+void cleanup(SectorTable& warps, PortTree& ports);
+void freeports(PortTree& ports);
+void freenotes(NoteList& list);
+
+}  // namespace warpnav

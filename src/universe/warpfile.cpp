@@ -1,0 +1,111 @@
+// Warp file grammar: sector number, a blank, then warps or a 0 for an unexplored sector.
+#include "universe/warpfile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "universe/text.h"
+
+namespace warpnav {
+namespace {
+
+std::string format(const char* fmt, long a, long b = 0, long c = 0) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, fmt, a, b, c);
+  return buf;
+}
+
+bool isdigit19(char c) { return c >= '1' && c <= '9'; }
+bool isdigit09(char c) { return c >= '0' && c <= '9'; }
+
+// The decimal value of the digits at `pos`, saturating well above any sector number.
+long digitsat(std::string_view line, size_t pos) {
+  long v = 0;
+  for (; pos < line.size() && isdigit09(line[pos]); ++pos)
+    if (v < 1000000) v = v * 10 + (line[pos] - '0');
+  return v;
+}
+
+size_t findfrom(std::string_view line, size_t pos, bool (*pred)(char)) {
+  for (; pos < line.size(); ++pos)
+    if (pred(line[pos])) return pos;
+  return std::string_view::npos;
+}
+
+LoadResult corrupt(std::string warning) {
+  return LoadResult{255, std::move(warning) + "Warp data file is corrupt.  Exiting.\n"};
+}
+
+}  // namespace
+
+LoadResult parsewarps(std::string_view raw, SectorTable& list, int sectors,
+                      const std::string& filename) {
+  list = makesectortable(sectors);
+  const std::string text = dostext(raw);
+  LineReader lines(text);
+  int w = 1;
+  try {
+    for (; w <= sectors; ++w) {
+      std::string_view line;
+      bool got = false;
+      while ((got = lines.next(line)) && line.size() < 3) {
+      }
+      if (!got)
+        return LoadResult{255, "Error:  " + filename + " ends before sector " +
+                                   std::to_string(w) + ".\n"};
+      size_t start = findfrom(line, 0, isdigit19);
+      long number = start == std::string_view::npos ? -1 : digitsat(line, start);
+      if (number != w) return corrupt(format("WARNING: Sector %ld is out of place!\n", w));
+
+      // A line with no blank after its number, or no digit after that blank, holds no warps.
+      size_t blank = line.find(' ', start);
+      if (blank == std::string_view::npos) continue;
+      size_t digit = findfrom(line, blank + 1, isdigit09);
+      if (digit == std::string_view::npos || line[digit] == '0') continue;
+
+      _warp record;
+      record.sector = static_cast<int16_t>(w);
+      int count = 0;
+      while (digit != std::string_view::npos && count < kMaxWarps) {
+        long target = digitsat(line, digit);
+        if (target < 1 || target > sectors)
+          return corrupt(format("WARNING: Sector %ld has a warp to %ld, outside 1 to %ld!\n", w,
+                                target, sectors));
+        record.warp[count++] = static_cast<int16_t>(target);
+        blank = line.find(' ', digit);
+        digit = blank == std::string_view::npos ? blank : findfrom(line, blank + 1, isdigit19);
+      }
+      list[static_cast<size_t>(w - 1)] = record;
+    }
+  } catch (const std::bad_alloc&) {
+    return LoadResult{1, format("Error:  out of RAM (%ld)", w - 1)};
+  }
+  return {};
+}
+
+LoadResult readwarps(const std::string& universe, SectorTable& list, int sectors) {
+  std::string raw;
+  if (!readfile(universe, raw)) {
+    list = makesectortable(sectors);
+    return LoadResult{1, "Error:  " + universe + " not found.\n"};
+  }
+  return parsewarps(raw, list, sectors, universe);
+}
+
+int fcmp(const void* a, const void* b) {
+  int16_t x = *static_cast<const int16_t*>(a), y = *static_cast<const int16_t*>(b);
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+void setupwarpsin(SectorTable& w) {
+  for (auto& slot : w) {
+    if (!slot) continue;
+    int n = countwarps(*slot);
+    for (int i = 0; i < n; ++i)
+      if (_warp* target = getsector(w, slot->warp[i])) ++target->incoming;
+    std::qsort(slot->warp.data(), static_cast<size_t>(n), sizeof(int16_t), fcmp);
+  }
+}
+
+}  // namespace warpnav

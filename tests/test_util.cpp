@@ -1,0 +1,140 @@
+// Test helpers shared by every suite.
+#include "test_util.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/console.h"
+#include "universe/portfile.h"
+#include "universe/text.h"
+#include "universe/warpfile.h"
+
+namespace warpnav::test {
+namespace {
+
+std::string fill(const std::vector<std::string>& lines, int sectors) {
+  std::map<long, std::string> given;
+  for (const auto& l : lines) given[readlong(l)] = l;
+  std::string out;
+  for (int s = 1; s <= sectors; ++s) {
+    auto it = given.find(s);
+    out += it != given.end() ? it->second : std::to_string(s) + " 0";
+    out += '\n';
+  }
+  return out;
+}
+
+std::vector<std::string> splitlines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::istringstream in{std::string(text)};
+  for (std::string l; std::getline(in, l);)
+    if (!l.empty()) lines.push_back(l);
+  return lines;
+}
+
+}  // namespace
+
+std::string warpfile(const std::vector<std::string>& lines, int sectors) {
+  return fill(lines, sectors);
+}
+std::string portfile(const std::vector<std::string>& lines, int sectors) {
+  return fill(lines, sectors);
+}
+
+SectorTable makewarps(std::string_view text, int sectors) {
+  SectorTable t;
+  LoadResult r = parsewarps(fill(splitlines(text), sectors), t, sectors, "test.sct");
+  if (!r.ok()) throw std::runtime_error(r.message);
+  setupwarpsin(t);
+  return t;
+}
+
+PortTree makeports(std::string_view text, int sectors) {
+  PortTree p;
+  parseports(fill(splitlines(text), sectors), p, sectors);
+  p.root = balanced_tree(p.root);
+  return p;
+}
+
+HeadlessBackend& scripted(std::string keys) {
+  auto b = makescripted(std::move(keys));
+  HeadlessBackend& ref = *b;
+  setbackend(std::move(b));
+  resetconsole();
+  return ref;
+}
+
+std::string row(int y) { return rowtext(y); }
+
+std::string pagerows(const std::string& page, int from, int to) {
+  std::istringstream in(page);
+  std::string out, line;
+  for (int y = 1; std::getline(in, line) && y <= to; ++y) {
+    if (y < from) continue;
+    if (y > from) out += '\n';
+    out += line;
+  }
+  return out;
+}
+
+TempDir::TempDir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "warpnav-test-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  path = tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+}
+
+void TempDir::write(std::string_view name, std::string_view content) const {
+  std::ofstream(file(name), std::ios::binary) << content;
+}
+
+std::vector<std::string> RunResult::pages() const {
+  std::vector<std::string> result;
+  size_t start = 0;
+  // A page is everything up to a line that holds only a form feed.
+  for (size_t at; (at = out.find("\n\f\n", start)) != std::string::npos; start = at + 3)
+    result.push_back(out.substr(start, at + 1 - start));
+  return result;
+}
+
+RunResult runwarpnav(const std::string& dir, const std::vector<std::string>& args,
+                     std::string_view keys, const std::vector<std::string>& env) {
+  TempDir io;
+  std::string in = io.file("in"), out = io.file("out"), err = io.file("err");
+  io.write("in", keys);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) _exit(126);
+    int fi = ::open(in.c_str(), O_RDONLY), fo = ::open(out.c_str(), O_WRONLY | O_CREAT, 0600),
+        fe = ::open(err.c_str(), O_WRONLY | O_CREAT, 0600);
+    ::dup2(fi, 0);
+    ::dup2(fo, 1);
+    ::dup2(fe, 2);
+    for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> argv{const_cast<char*>(WARPNAV_PATH)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(WARPNAV_PATH, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  RunResult r;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  readfile(out, r.out);
+  readfile(err, r.err);
+  return r;
+}
+
+}  // namespace warpnav::test

@@ -1,0 +1,55 @@
+// Test helpers: universes from inline text, a scripted headless console, screen checks.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backends.h"
+#include "shell/session.h"
+
+namespace warpnav::test {
+
+// A sector table from warp-file text for `sectors` sectors; missing trailing lines are unexplored.
+// Lines are "N w1 w2 ..." or "N 0"; the incoming counts are set and lists sorted.
+SectorTable makewarps(std::string_view text, int sectors = 1000);
+// The port tree from port-file text (missing trailing lines: no port), balanced.
+PortTree makeports(std::string_view text, int sectors = 1000);
+
+// Installs a headless console fed with `keys` and returns it (owned by the console).
+HeadlessBackend& scripted(std::string keys);
+
+// The text of screen row `y` (1..25) without trailing blanks, as UTF-8.
+std::string row(int y);
+// Rows from..to of a page (as HeadlessBackend::pages holds them), joined by "\n".
+std::string pagerows(const std::string& page, int from, int to);
+
+// A fresh temporary directory, removed when the object goes.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string path;
+  std::string file(std::string_view name) const { return path + "/" + std::string(name); }
+  void write(std::string_view name, std::string_view content) const;
+};
+
+// Result of running the warpnav binary in batch mode.
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+  // The screens written at each pause, split at the form-feed lines.
+  std::vector<std::string> pages() const;
+};
+// Runs the built warpnav with `args` in `dir`, feeding `keys` on standard input.
+RunResult runwarpnav(const std::string& dir, const std::vector<std::string>& args,
+                     std::string_view keys, const std::vector<std::string>& env = {});
+
+// A 1000-line warp file in which the listed lines replace "N 0" for their sectors.
+std::string warpfile(const std::vector<std::string>& lines, int sectors = 1000);
+// A port file in which the listed lines ("N ...") replace "N 0" for their sectors.
+std::string portfile(const std::vector<std::string>& lines, int sectors = 1000);
+
+}  // namespace warpnav::test
