@@ -71,7 +71,9 @@ HeadlessBackend& scripted(std::string keys) {
   return ref;
 }
 
-std::string row(int y) { return rowtext(y); }
+std::string row(int y) {
+  return rowtext(y);
+}
 
 std::string pagerows(const std::string& page, int from, int to) {
   std::istringstream in(page);

@@ -33,10 +33,16 @@ ConsoleState& state() {
   return s;
 }
 
-Cell& at(int absx, int absy) { return state().cells[(absy - 1) * kScreenWidth + (absx - 1)]; }
+Cell& at(int absx, int absy) {
+  return state().cells[(absy - 1) * kScreenWidth + (absx - 1)];
+}
 
-int winwidth() { return state().right - state().left + 1; }
-int winheight() { return state().bottom - state().top + 1; }
+int winwidth() {
+  return state().right - state().left + 1;
+}
+int winheight() {
+  return state().bottom - state().top + 1;
+}
 
 void blankrow(int absy) {
   auto& s = state();
@@ -100,9 +106,13 @@ ConsoleBackend& setbackend(std::unique_ptr<ConsoleBackend> next) {
   return *s.backend;
 }
 
-ConsoleBackend& backend() { return *state().backend; }
+ConsoleBackend& backend() {
+  return *state().backend;
+}
 
-void shutdownconsole() { state().backend->shutdown(); }
+void shutdownconsole() {
+  state().backend->shutdown();
+}
 
 void resetconsole() {
   auto& s = state();
@@ -140,15 +150,21 @@ void gotoxy(int x, int y) {
   state().y = y;
 }
 
-int wherex() { return state().x; }
-int wherey() { return state().y; }
+int wherex() {
+  return state().x;
+}
+int wherey() {
+  return state().y;
+}
 
 void textcolor(int color) {
   auto& s = state();
   s.attr = static_cast<uint8_t>((s.attr & 0x70) | (color & 0x0F) | (color & 0x80));
 }
 
-int currentattr() { return state().attr; }
+int currentattr() {
+  return state().attr;
+}
 
 void cputs(std::string_view text) {
   for (char c : text) putone(static_cast<uint8_t>(c));
@@ -185,7 +201,9 @@ void delline() {
   scrollup(s.top + s.y - 1);
 }
 
-void pausewait() { state().pausenext = true; }
+void pausewait() {
+  state().pausenext = true;
+}
 
 int getch() {
   auto& s = state();
@@ -220,9 +238,13 @@ int kbhit() {
   return s.backend->keywaiting() ? 1 : 0;
 }
 
-const ScreenImage& screen() { return state().cells; }
+const ScreenImage& screen() {
+  return state().cells;
+}
 
-Cell cellat(int x, int y) { return at(x, y); }
+Cell cellat(int x, int y) {
+  return at(x, y);
+}
 
 std::string rowtext(int y) {
   std::string out;

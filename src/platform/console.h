@@ -1,4 +1,5 @@
-// The 80x25 text console: cell screen, current window, cursor and attribute, conio-style operations.
+// The 80x25 text console: cell screen, current window, cursor and attribute, conio-style
+// operations.
 #pragma once
 
 #include <array>
@@ -64,7 +65,8 @@ void shutdownconsole();
 // Blank screen, whole-screen window, cursor home, attribute 7; keeps the backend.
 void resetconsole();
 
-// conio operations. Coordinates count from 1; window() takes absolute ones, the rest window-relative.
+// conio operations. Coordinates count from 1; window() takes absolute ones, the rest
+// window-relative.
 void window(int left, int top, int right, int bottom);
 void clrscr();
 void gotoxy(int x, int y);

@@ -71,8 +71,12 @@ void HeadlessBackend::writepage(const ScreenImage& screen) {
   }
 }
 
-void HeadlessBackend::pausing(const ScreenImage& screen) { writepage(screen); }
-void HeadlessBackend::inputended(const ScreenImage& screen) { writepage(screen); }
+void HeadlessBackend::pausing(const ScreenImage& screen) {
+  writepage(screen);
+}
+void HeadlessBackend::inputended(const ScreenImage& screen) {
+  writepage(screen);
+}
 
 void HeadlessBackend::report(std::string_view message) {
   reports += message;

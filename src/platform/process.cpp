@@ -1,4 +1,5 @@
-// Child processes with posix_spawn: signals as system() handles them, errors reported through errno.
+// Child processes with posix_spawn: signals as system() handles them, errors reported through
+// errno.
 #include "platform/process.h"
 
 #include <fcntl.h>
@@ -35,7 +36,8 @@ int spawnandwait(const char* file, const std::vector<std::string>& args, bool se
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
 
   // While the child runs, Ctrl-C and Ctrl-\ are the child's, as with system().
-  struct sigaction ignore {}, oldint{}, oldquit{};
+  struct sigaction ignore {
+  }, oldint{}, oldquit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &oldint);

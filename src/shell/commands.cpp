@@ -38,7 +38,9 @@ constexpr Command kCommands[] = {
 
 }  // namespace
 
-std::span<const Command> commandtable() { return kCommands; }
+std::span<const Command> commandtable() {
+  return kCommands;
+}
 
 int process(int choice, Session& session) {
   const Command* command = nullptr;

@@ -75,7 +75,9 @@ const MenuImage& MENUSCREEN() {
   return image;
 }
 
-void resetmenu() { firsttime = true; }
+void resetmenu() {
+  firsttime = true;
+}
 
 int menu() {
   window(1, 1, kScreenWidth, kScreenHeight);

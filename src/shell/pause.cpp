@@ -17,9 +17,13 @@ std::string& printfile() {
 
 }  // namespace
 
-void setprintfile(std::string path) { printfile() = std::move(path); }
+void setprintfile(std::string path) {
+  printfile() = std::move(path);
+}
 
-void outputwindow() { window(1, kOutputTop, kScreenWidth, kOutputBottom); }
+void outputwindow() {
+  window(1, kOutputTop, kScreenWidth, kOutputBottom);
+}
 
 void print() {
   std::string bytes;

@@ -16,8 +16,14 @@ struct Session {
 };
 
 // The data file names of a game.
-inline std::string portfilename(const std::string& name) { return name + ".prt"; }
-inline std::string warpfilename(const std::string& name) { return name + ".sct"; }
-inline std::string notefilename(const std::string& name) { return name + ".not"; }
+inline std::string portfilename(const std::string& name) {
+  return name + ".prt";
+}
+inline std::string warpfilename(const std::string& name) {
+  return name + ".sct";
+}
+inline std::string notefilename(const std::string& name) {
+  return name + ".not";
+}
 
 }  // namespace warpnav

@@ -10,7 +10,9 @@ namespace {
 
 constexpr size_t npos = std::string_view::npos;
 
-bool isdigit09(char c) { return c >= '0' && c <= '9'; }
+bool isdigit09(char c) {
+  return c >= '0' && c <= '9';
+}
 
 size_t firstof19(std::string_view line, size_t pos) {
   for (; pos < line.size(); ++pos)

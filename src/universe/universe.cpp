@@ -5,9 +5,13 @@
 
 namespace warpnav {
 
-SectorTable makesectortable(int sectors) { return SectorTable(static_cast<size_t>(sectors)); }
+SectorTable makesectortable(int sectors) {
+  return SectorTable(static_cast<size_t>(sectors));
+}
 
-int sectorcount(const SectorTable& list) { return static_cast<int>(list.size()); }
+int sectorcount(const SectorTable& list) {
+  return static_cast<int>(list.size());
+}
 
 _warp* getsector(SectorTable& list, int sector) {
   if (sector < 1 || sector > sectorcount(list)) return nullptr;
@@ -77,6 +81,8 @@ void freeports(PortTree& ports) {
   ports.records.clear();
 }
 
-void freenotes(NoteList& list) { list.clear(); }
+void freenotes(NoteList& list) {
+  list.clear();
+}
 
 }  // namespace warpnav

@@ -1,6 +1,7 @@
 // Warp file grammar: sector number, a blank, then warps or a 0 for an unexplored sector.
 #include "universe/warpfile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -10,14 +11,18 @@
 namespace warpnav {
 namespace {
 
-std::string format(const char* fmt, long a, long b = 0, long c = 0) {
+std::string format(const char* fmt, long a) {
   char buf[160];
-  std::snprintf(buf, sizeof buf, fmt, a, b, c);
+  std::snprintf(buf, sizeof buf, fmt, a);
   return buf;
 }
 
-bool isdigit19(char c) { return c >= '1' && c <= '9'; }
-bool isdigit09(char c) { return c >= '0' && c <= '9'; }
+bool isdigit19(char c) {
+  return c >= '1' && c <= '9';
+}
+bool isdigit09(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // The decimal value of the digits at `pos`, saturating well above any sector number.
 long digitsat(std::string_view line, size_t pos) {
@@ -52,8 +57,8 @@ LoadResult parsewarps(std::string_view raw, SectorTable& list, int sectors,
       while ((got = lines.next(line)) && line.size() < 3) {
       }
       if (!got)
-        return LoadResult{255, "Error:  " + filename + " ends before sector " +
-                                   std::to_string(w) + ".\n"};
+        return LoadResult{
+            255, "Error:  " + filename + " ends before sector " + std::to_string(w) + ".\n"};
       size_t start = findfrom(line, 0, isdigit19);
       long number = start == std::string_view::npos ? -1 : digitsat(line, start);
       if (number != w) return corrupt(format("WARNING: Sector %ld is out of place!\n", w));
@@ -69,9 +74,13 @@ LoadResult parsewarps(std::string_view raw, SectorTable& list, int sectors,
       int count = 0;
       while (digit != std::string_view::npos && count < kMaxWarps) {
         long target = digitsat(line, digit);
-        if (target < 1 || target > sectors)
-          return corrupt(format("WARNING: Sector %ld has a warp to %ld, outside 1 to %ld!\n", w,
-                                target, sectors));
+        if (target < 1 || target > sectors) {
+          size_t end = digit;
+          while (end < line.size() && isdigit09(line[end])) ++end;
+          return corrupt("WARNING: Sector " + std::to_string(w) + " has a warp to " +
+                         std::string(line.substr(digit, std::min<size_t>(end - digit, 12))) +
+                         ", outside 1 to " + std::to_string(sectors) + "!\n");
+        }
         record.warp[count++] = static_cast<int16_t>(target);
         blank = line.find(' ', digit);
         digit = blank == std::string_view::npos ? blank : findfrom(line, blank + 1, isdigit19);

@@ -1,0 +1,55 @@
+// The headless screen: how script bytes become keys, and the screens it writes.
+#include <gtest/gtest.h>
+
+#include "platform/backends.h"
+#include "test_util.h"
+
+namespace warpnav {
+namespace {
+
+std::vector<int> keys(std::string script, size_t count) {
+  test::scripted(std::move(script));
+  std::vector<int> got;
+  for (size_t i = 0; i < count; ++i) got.push_back(getch());
+  return got;
+}
+
+TEST(HeadlessTest, LineEndsAndDeleteBecomeEnterAndBackspace) {
+  EXPECT_EQ(keys("a\nb\r\nc\rd\x7f", 7), (std::vector<int>{'a', 13, 'b', 13, 'c', 13, 'd'}));
+  EXPECT_EQ(keys("\r\n\r\n\x7f", 3), (std::vector<int>{13, 13, 8}));
+  EXPECT_EQ(keys("\r\r", 2), (std::vector<int>{13, 13}));
+}
+
+TEST(HeadlessTest, CrLfSeenByKbhitIsStillOneEnter) {
+  test::scripted("\r\nx");
+  EXPECT_EQ(getch(), 13);
+  EXPECT_EQ(kbhit(), 1);
+  EXPECT_EQ(getch(), 'x');
+  EXPECT_EQ(kbhit(), 0);
+}
+
+TEST(HeadlessTest, PauseWaitWritesTheScreen) {
+  auto& b = test::scripted("ab");
+  cputs("hello   ");
+  getch();
+  EXPECT_TRUE(b.pages.empty());
+  pausewait();
+  getch();
+  ASSERT_EQ(b.pages.size(), 1u);
+  std::string expected = "hello\n" + std::string(24, '\n') + "\f\n";
+  EXPECT_EQ(b.pages[0], expected);
+}
+
+TEST(HeadlessTest, EndOfInputWritesTheScreenOnceAndExitsWithStatus2) {
+  EXPECT_EXIT(
+      {
+        auto& b = test::scripted("");
+        b.echo = true;
+        cputs("waiting");
+        getch();
+      },
+      ::testing::ExitedWithCode(2), "input ended");
+}
+
+}  // namespace
+}  // namespace warpnav

@@ -1,0 +1,91 @@
+// The input line: the field of dots, echo, backspace editing and the reply's limits.
+#include "shell/input.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "test_util.h"
+
+namespace warpnav {
+namespace {
+
+const std::string kDots45 = [] {
+  std::string s;
+  for (int i = 0; i < 45; ++i) s += "·";
+  return s;
+}();
+
+TEST(InputTest, ClearlineDrawsTheFieldAndParksTheCursor) {
+  test::scripted("");
+  textcolor(4);
+  clearline();
+  EXPECT_EQ(test::row(11), "     " + kDots45);
+  EXPECT_EQ(cellat(6, 11).attr, 7);
+  EXPECT_EQ(wherex(), 6);
+  EXPECT_EQ(wherey(), 11);
+}
+
+TEST(InputTest, PromptEchoesBehindTheMessage) {
+  test::scripted("42\r");
+  EXPECT_EQ(prompt("From: "), "42");
+  EXPECT_EQ(test::row(11).substr(0, 13), "     From: 42");
+}
+
+struct EditCase {
+  const char* name;
+  std::string keys;
+  std::string reply;
+};
+
+class NgetsTest : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(NgetsTest, Edits) {
+  test::scripted(GetParam().keys);
+  clearline();
+  EXPECT_EQ(ngets(), GetParam().reply);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NgetsTest,
+                         ::testing::Values(EditCase{"Immediate", "\r", ""},
+                                           EditCase{"BackspaceAtStart", "\b\bab\r", "ab"},
+                                           EditCase{"ThreeAndThreeBack", "abc\b\b\b\r", ""},
+                                           EditCase{"EditInMiddle", "abx\bc\r", "abc"},
+                                           EditCase{"DeleteByte", "ab\x7f\r", "a"},
+                                           EditCase{"ArrowsTypeNothing",
+                                                    std::string("a\0Hb\0Kc\r", 8), "abc"},
+                                           EditCase{"EnterEndsAtLineFeed", "7\n", "7"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InputTest, BackspaceRestoresTheDots) {
+  test::scripted("abc\b\b\b\r");
+  clearline();
+  ngets();
+  EXPECT_EQ(test::row(11), "     " + kDots45);
+  EXPECT_EQ(wherex(), 6);
+}
+
+TEST(InputTest, ReplyNeverOverrunsItsBuffer) {
+  // 100 characters into an 80-character buffer: the reply ends at 79 without Enter.
+  test::scripted(std::string(100, 'x') + "\r");
+  EXPECT_EQ(prompt("Q: "), std::string(79, 'x'));
+  // The longest reply of all stops at 255.
+  test::scripted(std::string(300, 'y'));
+  EXPECT_EQ(prompt("Q: ", 1000), std::string(255, 'y'));
+  EXPECT_EQ(kbhit(), 1);
+}
+
+TEST(InputTest, PromptnumberReadsADecimalNumber) {
+  struct Case {
+    const char* keys;
+    int value;
+  };
+  for (Case c :
+       {Case{"7\r", 7}, Case{" 7\r", 7}, Case{"-3\r", -3}, Case{"12abc\r", 12}, Case{"x\r", 0},
+        Case{"\r", 0}, Case{"+5\r", 5}, Case{"65537\r", 1}, Case{"40000\r", -25536}}) {
+    test::scripted(c.keys);
+    EXPECT_EQ(promptnumber("N: "), c.value) << c.keys;
+  }
+}
+
+}  // namespace
+}  // namespace warpnav

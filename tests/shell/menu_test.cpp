@@ -1,0 +1,123 @@
+// The menu screen: banner, frame, the twelve entries, the input field, and the first menu.
+#include "shell/menu.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "shell/commands.h"
+#include "test_util.h"
+
+namespace warpnav {
+namespace {
+
+Cell imagecell(int x, int y) {
+  const auto& m = MENUSCREEN();
+  size_t at = static_cast<size_t>(((y - 1) * 80 + (x - 1)) * 2);
+  return Cell{m[at], m[at + 1]};
+}
+
+TEST(MenuTest, FrameCells) {
+  EXPECT_EQ(MENUSCREEN().size(), 4001u);
+  EXPECT_EQ(MENUSCREEN()[4000], 0);
+  EXPECT_EQ(imagecell(1, 4), (Cell{0xC9, 7}));
+  for (int x = 2; x <= 79; ++x) EXPECT_EQ(imagecell(x, 4), (Cell{0xCD, 7})) << x;
+  EXPECT_EQ(imagecell(80, 4), (Cell{0xBB, 7}));
+  for (int y = 5; y <= 10; ++y) {
+    EXPECT_EQ(imagecell(1, y), (Cell{0xBA, 7}));
+    EXPECT_EQ(imagecell(80, y), (Cell{0xBA, 7}));
+  }
+  EXPECT_EQ(imagecell(1, 11), (Cell{0xC8, 7}));
+  EXPECT_EQ(imagecell(4, 11), (Cell{0xCD, 7}));
+  EXPECT_EQ(imagecell(5, 11), (Cell{0xB5, 7}));
+  for (int x = 6; x <= 50; ++x) EXPECT_EQ(imagecell(x, 11), (Cell{0xFA, 7})) << x;
+  EXPECT_EQ(imagecell(51, 11), (Cell{0xC6, 7}));
+  EXPECT_EQ(imagecell(79, 11), (Cell{0xCD, 7}));
+  EXPECT_EQ(imagecell(80, 11), (Cell{0xBC, 7}));
+  for (int y = 12; y <= 25; ++y)
+    for (int x = 1; x <= 80; ++x) ASSERT_EQ(imagecell(x, y), (Cell{' ', 7}));
+}
+
+TEST(MenuTest, EntriesAndColours) {
+  struct Entry {
+    int row, numbercol;
+    const char* number;
+    int textcol;
+    const char* text;
+  };
+  const Entry entries[] = {{5, 7, "1", 10, "Display sector infomation"},
+                           {6, 7, "2", 10, "Find pockets"},
+                           {7, 7, "3", 10, "Find one way warps"},
+                           {8, 7, "4", 10, "Find trade routes"},
+                           {9, 7, "5", 10, "Show ports by class"},
+                           {10, 7, "6", 10, "Show possible home sectors"},
+                           {5, 42, "7", 45, "Plot course"},
+                           {6, 42, "8", 45, "Map area graphically"},
+                           {7, 42, "9", 45, "Find close features"},
+                           {8, 41, "10", 45, "Find ports to rob"},
+                           {9, 41, "11", 45, "Execute KR_XTRN.BAT"},
+                           {10, 41, "12", 45, "Edit note file"}};
+  for (const Entry& e : entries) {
+    std::string num = e.number, text = e.text;
+    for (size_t i = 0; i < num.size(); ++i)
+      EXPECT_EQ(imagecell(e.numbercol + static_cast<int>(i), e.row),
+                (Cell{static_cast<uint8_t>(num[i]), 12}))
+          << e.text;
+    EXPECT_EQ(imagecell(e.numbercol - 1, e.row).ch, ' ') << e.text;
+    for (size_t i = 0; i < text.size(); ++i)
+      EXPECT_EQ(imagecell(e.textcol + static_cast<int>(i), e.row),
+                (Cell{static_cast<uint8_t>(text[i]), 3}))
+          << e.text;
+    EXPECT_EQ(imagecell(e.textcol + static_cast<int>(text.size()), e.row).ch, ' ') << e.text;
+  }
+}
+
+TEST(MenuTest, BannerUsesItsThreeColours) {
+  for (auto [y, colour] : {std::pair{1, 9}, {2, 11}, {3, 15}}) {
+    bool written = false;
+    for (int x = 1; x <= 80; ++x) {
+      Cell c = imagecell(x, y);
+      if (c.ch != ' ') {
+        written = true;
+        EXPECT_EQ(c.attr, colour) << "row " << y << " col " << x;
+      }
+    }
+    EXPECT_TRUE(written) << "row " << y;
+  }
+}
+
+TEST(MenuTest, FirstCallAddsExitAndRunsStatistics) {
+  test::scripted("");
+  resetmenu();
+  EXPECT_EQ(menu(), 99);
+  EXPECT_EQ(test::row(4).rfind("╔════ 0  Exit ═", 0), 0u);
+  EXPECT_EQ(cellat(7, 4), (Cell{'0', 12}));
+  EXPECT_EQ(cellat(10, 4), (Cell{'E', 3}));
+  EXPECT_EQ(cellat(15, 4), (Cell{0xCD, 7}));
+  EXPECT_EQ(currentattr() & 15, 7);
+}
+
+TEST(MenuTest, LaterCallsAskUntilAReplyIsGiven) {
+  struct Case {
+    const char* keys;
+    int command;
+  };
+  for (Case c :
+       {Case{"\r\r7\r", 7}, Case{" 7\r", 7}, Case{"x\r", 0}, Case{"-3\r", -3}, Case{"13\r", 13}}) {
+    test::scripted(c.keys);
+    resetmenu();
+    menu();
+    EXPECT_EQ(menu(), c.command) << c.keys;
+    EXPECT_EQ(cellat(7, 4).ch, 0xCD) << "the Exit entry is on the first menu only";
+  }
+}
+
+TEST(MenuTest, CommandTableCoversTheMenu) {
+  std::vector<int> numbers;
+  for (const Command& c : commandtable()) numbers.push_back(c.number);
+  EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 99}));
+  for (const Command& c : commandtable())
+    EXPECT_EQ(c.pause, c.number != 0 && c.number != 8 && c.number != 12) << c.number;
+}
+
+}  // namespace
+}  // namespace warpnav

@@ -1,0 +1,75 @@
+// The page wait and the print file.
+#include "shell/pause.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "test_util.h"
+#include "universe/text.h"
+
+namespace warpnav {
+namespace {
+
+TEST(PauseTest, NoticeBlinksOverTheFrameAndIsRestored) {
+  auto& b = test::scripted("x");
+  outputwindow();
+  cputs("some output");
+  pause();
+  ASSERT_EQ(b.pages.size(), 1u);
+  EXPECT_EQ(test::pagerows(b.pages[0], 11, 12),
+            std::string(54, ' ') + "[Press any key]\nsome output");
+  // Afterwards: the frame line is whole, the output window is cleared and selected.
+  for (int x = 55; x <= 69; ++x) EXPECT_EQ(cellat(x, 11), (Cell{0xCD, 7})) << x;
+  EXPECT_EQ(test::row(12), "");
+  cputs("next");
+  EXPECT_EQ(test::row(12), "next");
+  EXPECT_EQ(currentattr(), 7);
+}
+
+TEST(PauseTest, NoticeIsWhiteBlinking) {
+  test::scripted("");
+  window(1, 1, 80, 25);
+  gotoxy(55, 11);
+  textcolor(143);
+  cputs("[Press any key]");
+  EXPECT_EQ(cellat(55, 11).attr, 0x8F);
+}
+
+TEST(PauseTest, AKeyWithoutCharacterCodeIsTakenWhole) {
+  test::scripted(std::string("\0H7", 3));
+  pause();
+  EXPECT_EQ(getch(), '7');
+}
+
+TEST(PauseTest, PrintAppendsThirteenRowsAsBytes) {
+  test::TempDir dir;
+  setprintfile(dir.file("game.prn"));
+  for (char key : {'P', 'p', 'x'}) {
+    test::scripted(std::string(1, key));
+    outputwindow();
+    cputs(
+        "12\xAF"
+        "34\xAE"
+        "5 \xCD\xFA\r\n");
+    gotoxy(1, 14);
+    cputs("last row");  // row 25 is never printed
+    pause();
+  }
+  std::string bytes;
+  ASSERT_TRUE(readfile(dir.file("game.prn"), bytes));
+  std::string row1 = "12>34<5 \xCD\xFA" + std::string(70, ' ') + "\n";
+  std::string blank = std::string(80, ' ') + "\n";
+  std::string page = row1;
+  for (int i = 0; i < 12; ++i) page += blank;
+  EXPECT_EQ(bytes, page + page);  // "P" and "p" print, "x" does not
+}
+
+TEST(PauseTest, UnwritablePrintFileIsReported) {
+  auto& b = test::scripted("P");
+  setprintfile("/nonexistent/dir/game.prn");
+  pause();
+  EXPECT_NE(b.reports.find("Cannot print to /nonexistent/dir/game.prn"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace warpnav

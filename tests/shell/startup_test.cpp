@@ -1,0 +1,159 @@
+// The program end to end in batch mode: start-up words, failures and statuses, the loop,
+// command 11.
+#include "shell/startup.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "test_util.h"
+#include "universe/text.h"
+
+namespace warpnav {
+namespace {
+
+using test::RunResult;
+using test::TempDir;
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.write("game.sct", test::warpfile({"1 2 3", "2 1", "3 1 2"}));
+    dir.write("game.prt", test::portfile({"2 -100 50% 200 60% 300 70%"}));
+    dir.write("game.not", "3 a note\n");
+  }
+  RunResult run(std::string_view keys, std::vector<std::string> args = {"game"}) {
+    return test::runwarpnav(dir.path, args, keys);
+  }
+  TempDir dir;
+};
+
+constexpr const char* kLoaded = "Initializing, please wait.\nPorts...warps...setup...notes.\n";
+
+TEST_F(StartupTest, UnknownCommandPausesAndZeroEnds) {
+  RunResult r = run(" 13\n 0\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.out.rfind(kLoaded, 0), 0u) << r.out;
+  auto pages = r.pages();
+  ASSERT_EQ(pages.size(), 2u) << r.out;
+  EXPECT_NE(pages[0].find("[Press any key]"), std::string::npos);
+  EXPECT_NE(pages[0].find(" 0  Exit "), std::string::npos);
+  EXPECT_NE(test::pagerows(pages[1], 11, 11).find("Command: 13"), std::string::npos);
+  EXPECT_EQ(pages[1].find(" 0  Exit "), std::string::npos);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(StartupTest, NonNumberEndsLikeZero) {
+  RunResult r = run(" \n\nx\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.pages().size(), 1u);
+}
+
+TEST_F(StartupTest, InputEndingWhileAKeyIsAwaited) {
+  // Ends at "Command: ": the screen is written once more, then the message and status 2.
+  RunResult r = run(" 1");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "input ended\n");
+  auto pages = r.pages();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_NE(test::pagerows(pages[1], 11, 11).find("Command: 1"), std::string::npos);
+  // Ending at a pause writes the pause's screen only once.
+  r = run("");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.pages().size(), 1u);
+}
+
+TEST_F(StartupTest, DefaultGameNameAndExtraArguments) {
+  for (const char* f : {"kesrun.sct", "kesrun.prt"}) {
+    std::string text;
+    readfile(dir.file(std::string("game") + (f + 6)), text);
+    dir.write(f, text);
+  }
+  EXPECT_EQ(run(" 0\n", {}).status, 0);
+  EXPECT_EQ(run(" 0\n", {"game", "extra"}).status, 0);
+  RunResult r = run(" 0\n", {"other", "game"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Initializing, please wait.\nPorts...Error:  other.prt not found.\n");
+}
+
+TEST_F(StartupTest, FailuresStopWithTheirMessagesAndStatuses) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string content;  // empty: the file is removed
+    int status;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"NoPortFile", "game.prt", "", 1,
+       "Initializing, please wait.\nPorts...Error:  game.prt not found.\n"},
+      {"NoWarpFile", "game.sct", "", 1,
+       "Initializing, please wait.\nPorts...warps...Error:  game.sct not found.\n"},
+      {"OutOfPlace", "game.sct", "2 1\n", 255,
+       "Initializing, please wait.\nPorts...warps...WARNING: Sector 1 is out of place!\n"
+       "Warp data file is corrupt.  Exiting.\n"},
+      {"EndsEarly", "game.sct", "1 2\n2 1\n", 255,
+       "Initializing, please wait.\nPorts...warps...Error:  game.sct ends before sector 3.\n"},
+      {"WarpOutOfRange", "game.sct", "1 1001\n", 255,
+       "Initializing, please wait.\nPorts...warps...WARNING: Sector 1 has a warp to 1001, "
+       "outside 1 to 1000!\nWarp data file is corrupt.  Exiting.\n"}};
+  for (const Case& c : cases) {
+    SetUp();
+    if (c.content.empty())
+      std::remove(dir.file(c.file).c_str());
+    else
+      dir.write(c.file, c.content);
+    RunResult r = run(" 0\n");
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.out, c.out) << c.name;
+  }
+}
+
+TEST_F(StartupTest, MissingNoteFileMeansNoNotes) {
+  std::remove(dir.file("game.not").c_str());
+  EXPECT_EQ(run(" 0\n").status, 0);
+}
+
+TEST_F(StartupTest, PrintAtThePauseAppendsToTheGamesPrintFile) {
+  RunResult r = run("P13\nP0\n");
+  EXPECT_EQ(r.status, 0);
+  std::string bytes;
+  ASSERT_TRUE(readfile(dir.file("game.prn"), bytes));
+  EXPECT_EQ(bytes.size(), 2u * 13 * 81);
+}
+
+TEST_F(StartupTest, BatchFileRunsWithEachReplyAfresh) {
+  dir.write("KR_XTRN", "#!/bin/sh\necho \"batch got [$*]\"\necho \"$*\" >> ran.txt\n");
+  ::chmod(dir.file("KR_XTRN").c_str(), 0755);
+  RunResult r = run(" 11\na b\n 11\nc\n 11\n\n 0\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string ran;
+  ASSERT_TRUE(readfile(dir.file("ran.txt"), ran));
+  EXPECT_EQ(ran, "a b\nc\n\n");
+  // The batch file's output comes before the pause's screen of its command.
+  size_t out = r.out.find("batch got [a b]\n");
+  ASSERT_NE(out, std::string::npos);
+  EXPECT_EQ(r.pages().size(), 4u);
+  EXPECT_NE(r.out.find("Parameters:  a b", out), std::string::npos);
+}
+
+TEST_F(StartupTest, BatchFileFoundAlongPath) {
+  TempDir bin;
+  bin.write("KR_XTRN", "#!/bin/sh\necho \"from path $1\"\n");
+  ::chmod(bin.file("KR_XTRN").c_str(), 0755);
+  RunResult r =
+      test::runwarpnav(dir.path, {"game"}, " 11\nx\n 0\n", {"PATH=" + bin.path + ":/usr/bin:/bin"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("from path x\n"), std::string::npos);
+}
+
+TEST_F(StartupTest, HelpAndVersion) {
+  RunResult r = run("", {"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("usage: warpnav", 0), 0u);
+  r = run("", {"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("warpnav ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace warpnav
