@@ -18,7 +18,7 @@ namespace warpnav {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: warpnav [GAME]\n"
+    "usage: warpnav [--sectors N] [GAME]\n"
     "\n"
     "Loads GAME.prt (ports), GAME.sct (warps) and GAME.not (notes) and answers questions\n"
     "about the game's universe from a menu. GAME defaults to \"kesrun\" and may include a\n"
@@ -26,8 +26,20 @@ constexpr const char* kUsage =
     "from standard input and each screen is written to standard output at every pause.\n"
     "\n"
     "options:\n"
+    "  --sectors N the universe has N sectors, 1 to 30000 (default 1000)\n"
     "  --help      show this text\n"
     "  --version   show the version\n";
+
+// The value of --sectors: a whole number from 1 to the largest universe, or 0.
+int sectorsoption(std::string_view value) {
+  if (value.empty() || value.size() > 5) return 0;
+  int n = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n >= 1 && n <= kMaxSectors ? n : 0;
+}
 
 void out(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
@@ -69,8 +81,25 @@ void commandloop(Session& session) {
 int run(int argc, char** argv) {
   Session session;
   bool named = false;
+  int sectors = kSectors;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
+    if (arg == "--sectors" || arg.starts_with("--sectors=")) {
+      std::string_view value;
+      if (arg.size() > 9) {
+        value = arg.substr(10);
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      }
+      sectors = sectorsoption(value);
+      if (!sectors) {
+        std::fprintf(stderr,
+                     "warpnav: --sectors needs a number of sectors from 1 to %d, not '%.*s'\n",
+                     kMaxSectors, static_cast<int>(value.size()), value.data());
+        return 1;
+      }
+      continue;
+    }
     if (arg == "--help") {
       out(kUsage);
       return 0;
@@ -85,7 +114,7 @@ int run(int argc, char** argv) {
     }
   }
 
-  if (int status = loaduniverse(session)) return status;
+  if (int status = loaduniverse(session, sectors)) return status;
   setprintfile(session.name + ".prn");
 
   session.batch = !::isatty(STDIN_FILENO);

@@ -157,3 +157,43 @@ TEST_F(StartupTest, HelpAndVersion) {
 
 }  // namespace
 }  // namespace warpnav
+
+namespace warpnav {
+namespace {
+
+TEST(SectorsOptionTest, SizesTheUniverse) {
+  test::TempDir dir;
+  dir.write("small.sct", test::warpfile({"1 20", "20 1"}, 20));
+  dir.write("small.prt", test::portfile({}, 20));
+  // 20 sectors: 20 lines are enough and a warp to 20 is legal; line 21 is never read.
+  test::RunResult r = test::runwarpnav(dir.path, {"--sectors", "20", "small"}, " 0\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  r = test::runwarpnav(dir.path, {"small", "--sectors=20"}, " 0\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  // Without the option the same files are 1000 sectors short.
+  r = test::runwarpnav(dir.path, {"small"}, " 0\n");
+  EXPECT_EQ(r.status, 255);
+  EXPECT_NE(r.out.find("ends before sector 21."), std::string::npos);
+  r = test::runwarpnav(dir.path, {"--sectors", "19", "small"}, " 0\n");
+  EXPECT_EQ(r.status, 255);
+  EXPECT_NE(r.out.find("has a warp to 20, outside 1 to 19!"), std::string::npos);
+}
+
+TEST(SectorsOptionTest, RejectsBadValuesBeforeReadingAnything) {
+  test::TempDir dir;
+  for (std::vector<std::string> args : {std::vector<std::string>{"--sectors", "0", "g"},
+                                        {"--sectors", "30001", "g"},
+                                        {"--sectors", "-5", "g"},
+                                        {"--sectors", "12x", "g"},
+                                        {"--sectors=", "g"},
+                                        {"--sectors"},
+                                        {"--sectors", "999999999999", "g"}}) {
+    test::RunResult r = test::runwarpnav(dir.path, args, "");
+    EXPECT_EQ(r.status, 1) << args[1];
+    EXPECT_EQ(r.out, "") << "nothing is read: " << args[1];
+    EXPECT_NE(r.err.find("--sectors needs a number of sectors from 1 to 30000"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace warpnav
