@@ -1,0 +1,129 @@
+// warpnav-gen: writes a generated universe as OUTBASE.sct, OUTBASE.prt and OUTBASE.not.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "generate.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: warpnav-gen [options] OUTBASE\n"
+    "Writes a generated universe to OUTBASE.sct, OUTBASE.prt and OUTBASE.not.\n"
+    "\n"
+    "  --seed S        random seed, 0 to 2^64-1 (default 1)\n"
+    "  --sectors N     number of sectors, 1 to 30000 (default 1000)\n"
+    "  --explored F    share of sectors explored, 0 to 1 (default 0.8)\n"
+    "  --warps AVG     average warps per sector, 1 to 6 (default 3)\n"
+    "  --dense         every sector explored with exactly 7 warps\n"
+    "  --oneway F      share of one-way warps, 0 to 1 (default 0.05)\n"
+    "  --ports F       share of sectors with a port, 0 to 1 (default 0.33)\n"
+    "  --dos           CR LF line ends and a Ctrl-Z at the end of each file\n"
+    "  --help          show this text\n";
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "warpnav-gen: %s\nTry 'warpnav-gen --help'.\n", message.c_str());
+  return 1;
+}
+
+bool parse_whole(std::string_view text, uint64_t& value) {
+  const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && res.ec == std::errc() && res.ptr == text.data() + text.size();
+}
+
+bool parse_whole(std::string_view text, double& value) {
+  const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && res.ec == std::errc() && res.ptr == text.data() + text.size() &&
+         std::isfinite(value);
+}
+
+bool write_file(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  warpnav::GeneratorOptions options;
+  std::string outbase;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+      return 0;
+    }
+    if (arg == "--dense") {
+      options.dense = true;
+      continue;
+    }
+    if (arg == "--dos") {
+      options.dos = true;
+      continue;
+    }
+    if (arg.size() < 2 || arg.substr(0, 2) != "--") {
+      if (arg.empty() || (arg.size() > 1 && arg[0] == '-'))
+        return fail("unknown option '" + std::string(arg) + "'");
+      if (!outbase.empty()) return fail("more than one OUTBASE: '" + std::string(arg) + "'");
+      outbase = arg;
+      continue;
+    }
+    // Options with a value take it as the next argument or after "=".
+    std::string_view name = arg, value;
+    bool has_value = false;
+    if (const size_t eq = arg.find('='); eq != std::string_view::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      has_value = true;
+    }
+    const bool numeric = name == "--seed" || name == "--sectors" || name == "--explored" ||
+                         name == "--warps" || name == "--oneway" || name == "--ports";
+    if (name == "--dense" || name == "--dos" || name == "--help")
+      return fail(std::string(name) + " takes no value");
+    if (!numeric) return fail("unknown option '" + std::string(name) + "'");
+    if (!has_value) {
+      if (i + 1 >= argc) return fail(std::string(name) + " needs a value");
+      value = argv[++i];
+    }
+    const std::string shown = std::string(name) + " '" + std::string(value) + "'";
+    if (name == "--seed") {
+      if (!parse_whole(value, options.seed))
+        return fail(shown + ": not a whole number from 0 to 2^64-1");
+    } else if (name == "--sectors") {
+      uint64_t n = 0;
+      if (!parse_whole(value, n) || n < 1 || n > 30000)
+        return fail(shown + ": must be a whole number from 1 to 30000");
+      options.sectors = static_cast<int>(n);
+    } else {
+      double f = 0;
+      const bool warps = name == "--warps";
+      const double lo = warps ? 1.0 : 0.0, hi = warps ? 6.0 : 1.0;
+      if (!parse_whole(value, f) || f < lo || f > hi)
+        return fail(shown +
+                    (warps ? ": must be a number from 1 to 6" : ": must be a number from 0 to 1"));
+      (name == "--explored" ? options.explored
+       : warps              ? options.warps
+       : name == "--oneway" ? options.oneway
+                            : options.ports) = f;
+    }
+  }
+  if (outbase.empty()) return fail("missing OUTBASE");
+
+  const warpnav::GeneratedUniverse universe = warpnav::generate(options);
+  const std::pair<const char*, const std::string*> files[] = {
+      {".sct", &universe.sct}, {".prt", &universe.prt}, {".not", &universe.notes}};
+  for (const auto& [ext, text] : files) {
+    const std::string path = outbase + ext;
+    if (!write_file(path, *text)) {
+      std::fprintf(stderr, "warpnav-gen: cannot write '%s'\n", path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
