@@ -639,6 +639,8 @@ GeneratedUniverse generate(const GeneratorOptions& options) {
   GeneratorOptions opt = options;
   const int n = std::clamp(opt.sectors, 1, 30000);
   opt.explored = std::clamp(opt.explored, 0.0, 1.0);
+  // Bigger universes as played today are a little sparser.
+  if (opt.warps <= 0) opt.warps = n > 1000 ? 2.7 : 3.0;
   opt.warps = std::clamp(opt.warps, 1.0, 6.0);
   opt.oneway = std::clamp(opt.oneway, 0.0, 1.0);
   opt.ports = std::clamp(opt.ports, 0.0, 1.0);

@@ -12,7 +12,7 @@ struct GeneratorOptions {
   uint64_t seed = 1;
   int sectors = 1000;     // 1 to 30000
   double explored = 0.8;  // share of sectors explored (sector 1 always explored)
-  double warps = 3.0;     // average warps per sector, each sector 1..6
+  double warps = 0;       // average warps per sector, each 1..6; 0: 3 (2.7 above 1000 sectors)
   bool dense = false;     // every sector explored with exactly 7 warps
   double oneway = 0.05;   // share of warps that are one-way
   double ports = 0.33;    // share of sectors with a port

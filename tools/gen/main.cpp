@@ -18,7 +18,7 @@ constexpr std::string_view kUsage =
     "  --seed S        random seed, 0 to 2^64-1 (default 1)\n"
     "  --sectors N     number of sectors, 1 to 30000 (default 1000)\n"
     "  --explored F    share of sectors explored, 0 to 1 (default 0.8)\n"
-    "  --warps AVG     average warps per sector, 1 to 6 (default 3)\n"
+    "  --warps AVG     average warps per sector, 1 to 6 (default 3; 2.7 above 1000 sectors)\n"
     "  --dense         every sector explored with exactly 7 warps\n"
     "  --oneway F      share of one-way warps, 0 to 1 (default 0.05)\n"
     "  --ports F       share of sectors with a port, 0 to 1 (default 0.33)\n"
