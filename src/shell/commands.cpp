@@ -6,6 +6,9 @@
 
 #include "platform/console.h"
 #include "platform/process.h"
+#include "reports/classify.h"
+#include "reports/display.h"
+#include "reports/pockets.h"
 #include "shell/input.h"
 #include "shell/pause.h"
 
@@ -19,13 +22,35 @@ void exitcommand(Session& s) {
   clrscr();
 }
 
+void sectorreport(Session& s) {
+  Universe& u = s.universe;
+  int16_t number = promptnumber("Sector number:  ");
+  display(number, u.ports.root, u.warps, u.notes);
+}
+
+void pockets(Session& s) {
+  display_pockets(s.universe.warps, s.universe.ports.root);
+}
+
+void onewaywarps(Session& s) {
+  onewayd(s.universe.warps);
+}
+
+void portsbyclass(Session& s) {
+  Universe& u = s.universe;
+  classify(u.ports.root, sectorcount(u.warps));
+  window(1, 1, kScreenWidth, kScreenHeight);
+  int16_t number = promptnumber("Specific sector:  ");
+  display(number, u.ports.root, u.warps, u.notes);
+}
+
 constexpr Command kCommands[] = {
     {0, "Exit ", exitcommand, false},
-    {1, "Display sector infomation", nullptr, true},
-    {2, "Find pockets", nullptr, true},
-    {3, "Find one way warps", nullptr, true},
+    {1, "Display sector infomation", sectorreport, true},
+    {2, "Find pockets", pockets, true},
+    {3, "Find one way warps", onewaywarps, true},
     {4, "Find trade routes", nullptr, true},
-    {5, "Show ports by class", nullptr, true},
+    {5, "Show ports by class", portsbyclass, true},
     {6, "Show possible home sectors", nullptr, true},
     {7, "Plot course", nullptr, true},
     {8, "Map area graphically", nullptr, false},

@@ -1,0 +1,38 @@
+// Finding ports by class: reading the class from a reply and listing the sectors in order.
+#include "reports/classify.h"
+
+#include <cctype>
+#include <string>
+
+#include "platform/console.h"
+#include "reports/portclass.h"
+#include "shell/input.h"
+#include "shell/pause.h"
+#include "universe/text.h"
+
+namespace warpnav {
+
+int classofreply(std::string_view reply) {
+  if (int number = readdecimal(reply)) return number;
+  std::string upper;
+  for (char c : reply) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  size_t start = upper.find_first_of("BS");
+  std::string_view pattern =
+      start == std::string::npos ? std::string_view{} : std::string_view(upper).substr(start);
+  int code = 0;
+  for (size_t i = 0; i < 3; ++i)
+    if (i < pattern.size() && pattern[i] == 'S') code += 4 >> i;
+  return classofcode(code);
+}
+
+void classify(const _port* world, int sectors) {
+  int wanted = classofreply(prompt("Port class to find:  "));
+  outputwindow();
+  cprintf("Scan of class %d ports.\n\r", wanted);
+  for (int s = 1; s <= sectors; ++s) {
+    const _port* port = getport(world, s);
+    if (port && portclass(*port) == wanted) cprintf("%4d    ", port->sector);
+  }
+}
+
+}  // namespace warpnav

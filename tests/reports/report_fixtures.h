@@ -1,0 +1,62 @@
+// Fixtures shared by the report suites: port trees built from records, colours of screen cells.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "test_util.h"
+#include "universe/portfile.h"
+#include "universe/universe.h"
+
+namespace warpnav::test {
+
+// A balanced port tree from records in ascending sector order. Unlike port-file text this can
+// hold quantities of 0, which the file grammar cannot write.
+inline PortTree porttree(const std::vector<_port>& ports) {
+  PortTree tree;
+  for (const _port& p : ports) {
+    _port& r = tree.records.emplace_back(p);
+    r.left = tree.root;
+    r.right = nullptr;
+    tree.root = &r;
+  }
+  tree.root = balanced_tree(tree.root);
+  return tree;
+}
+
+inline _port portat(int sector, int fuelore, int organics, int equipment, int fuelperc = 100,
+                    int orgperc = 100, int equiperc = 100) {
+  _port p;
+  p.sector = static_cast<int16_t>(sector);
+  p.fuelore = static_cast<int16_t>(fuelore);
+  p.organics = static_cast<int16_t>(organics);
+  p.equipment = static_cast<int16_t>(equipment);
+  p.fuelperc = static_cast<int16_t>(fuelperc);
+  p.orgperc = static_cast<int16_t>(orgperc);
+  p.equiperc = static_cast<int16_t>(equiperc);
+  return p;
+}
+
+// The foreground colour of the screen cell at absolute column x, row y.
+inline int colourat(int x, int y) {
+  return cellat(x, y).attr & 15;
+}
+
+// A small universe for the commands run end to end, written as kesrun.* into `dir`:
+// sectors 1-3 a triangle; pocket 10 behind corridor 20, 30 to hub 40 (depth 3, class 4 port);
+// one-way warps 2>20, 40>1, 40>2, 40>3, 50>1; class 1 ports at 2 and 40; a note on 2.
+inline void writesmalluniverse(const TempDir& dir) {
+  dir.write("kesrun.sct", warpfile({"1 2 3", "2 1 3 20", "3 1 2", "10 20", "20 10 30", "30 20 40",
+                                    "40 3 1 30 2", "50 1"}));
+  dir.write("kesrun.prt", portfile({"2 -100 10% -200 20% 300 30%", "10 500 50% 600 60% -700 70%",
+                                    "40 -5 5% -6 6% 7 7%"}));
+  dir.write("kesrun.not", "2 home port\n");
+}
+
+// The rows of the output window (12 to 25) of a batch-mode page.
+inline std::string outputrows(const std::string& page) {
+  return pagerows(page, 12, 25);
+}
+
+}  // namespace warpnav::test
