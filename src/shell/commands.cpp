@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/process.h"
+#include "shell/editnotes.h"
 #include "shell/input.h"
 #include "shell/pause.h"
 
@@ -32,7 +33,7 @@ constexpr Command kCommands[] = {
     {9, "Find close features", nullptr, true},
     {10, "Find ports to rob", nullptr, true},
     {11, "Execute KR_XTRN.BAT", runbatchfile, true},
-    {12, "Edit note file", nullptr, false},
+    {12, "Edit note file", editnotecommand, false},
     {99, nullptr, nullptr, true},
 };
 
