@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/process.h"
+#include "reports/stats.h"
 #include "shell/editnotes.h"
 #include "shell/input.h"
 #include "shell/pause.h"
@@ -19,6 +20,8 @@ void exitcommand(Session& s) {
   window(1, 1, kScreenWidth, kScreenHeight);
   clrscr();
 }
+
+void statscommand(Session& s) { stats(s.universe.ports.root, s.universe.warps, s.name); }
 
 constexpr Command kCommands[] = {
     {0, "Exit ", exitcommand, false},
@@ -34,7 +37,7 @@ constexpr Command kCommands[] = {
     {10, "Find ports to rob", nullptr, true},
     {11, "Execute KR_XTRN.BAT", runbatchfile, true},
     {12, "Edit note file", editnotecommand, false},
-    {99, nullptr, nullptr, true},
+    {99, nullptr, statscommand, true},
 };
 
 }  // namespace
