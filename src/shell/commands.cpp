@@ -9,6 +9,8 @@
 #include "reports/classify.h"
 #include "reports/display.h"
 #include "reports/pockets.h"
+#include "reports/stats.h"
+#include "shell/editnotes.h"
 #include "shell/input.h"
 #include "shell/pause.h"
 
@@ -44,6 +46,8 @@ void portsbyclass(Session& s) {
   display(number, u.ports.root, u.warps, u.notes);
 }
 
+void statscommand(Session& s) { stats(s.universe.ports.root, s.universe.warps, s.name); }
+
 constexpr Command kCommands[] = {
     {0, "Exit ", exitcommand, false},
     {1, "Display sector infomation", sectorreport, true},
@@ -57,8 +61,8 @@ constexpr Command kCommands[] = {
     {9, "Find close features", nullptr, true},
     {10, "Find ports to rob", nullptr, true},
     {11, "Execute KR_XTRN.BAT", runbatchfile, true},
-    {12, "Edit note file", nullptr, false},
-    {99, nullptr, nullptr, true},
+    {12, "Edit note file", editnotecommand, false},
+    {99, nullptr, statscommand, true},
 };
 
 }  // namespace

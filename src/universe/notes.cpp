@@ -15,8 +15,9 @@ NoteList parsenotes(std::string_view raw) {
   std::string_view line;
   while (lines.next(line)) {
     _note note;
-    note.sector = readdecimal(line);
+    // The first blank ends the number, so a line that starts with a blank is a sector 0 note.
     size_t blank = line.find(' ');
+    note.sector = readdecimal(line.substr(0, blank));
     // A line without a blank keeps all its words as the text, so nothing typed is lost.
     note.text = std::string(blank == std::string_view::npos ? line : line.substr(blank + 1));
     notes.push_back(std::move(note));

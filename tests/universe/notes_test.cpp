@@ -1,0 +1,169 @@
+// Notes: reading the note file, a sector's notes on the console, and the note search.
+#include "universe/notes.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "test_util.h"
+
+namespace warpnav {
+namespace {
+
+struct Expected {
+  int sector;
+  std::string text;
+};
+
+void expectnotes(const NoteList& notes, const std::vector<Expected>& expected) {
+  ASSERT_EQ(notes.size(), expected.size());
+  for (size_t i = 0; i < notes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(notes[i].sector, expected[i].sector);
+    EXPECT_EQ(notes[i].text, expected[i].text);
+  }
+}
+
+TEST(NotesTest, NewestLineFirstWithLineBreaks) {
+  NoteList notes = parsenotes("17 first\n231 class 0 port\n17 Stargate to 444\n");
+  expectnotes(notes, {{17, "Stargate to 444\n"}, {231, "class 0 port\n"}, {17, "first\n"}});
+}
+
+TEST(NotesTest, LineForms) {
+  struct Case {
+    const char* line;
+    int sector;
+    const char* text;
+  };
+  const Case cases[] = {
+      // No leading number: a note of sector 0, the text after the first blank.
+      {"Stargate to 444\n", 0, "to 444\n"},
+      // The first blank ends the number, so a leading blank leaves it empty.
+      {" 17 leading blank\n", 0, "17 leading blank\n"},
+      {"-5 signed\n", -5, "signed\n"},
+      {"+6 signed\n", 6, "signed\n"},
+      {"17x not all digits\n", 17, "not all digits\n"},
+      {"17  two blanks\n", 17, " two blanks\n"},
+      {"17 \n", 17, "\n"},
+      // Kept in 16 bits as every typed number is.
+      {"65553 wraps\n", 17, "wraps\n"},
+      // No blank at all: the whole line is the text, the number (if any) its sector.
+      {"17\n", 17, "17\n"},
+      {"Stargate\n", 0, "Stargate\n"},
+      {"\n", 0, "\n"},
+      {"a\tb\n", 0, "a\tb\n"},
+      {"17\tb c\n", 17, "c\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    expectnotes(parsenotes(c.line), {{c.sector, c.text}});
+  }
+}
+
+TEST(NotesTest, LastLineWithoutLineBreak) {
+  expectnotes(parsenotes("1 a\n2 last"), {{2, "last"}, {1, "a\n"}});
+}
+
+TEST(NotesTest, LongLines) {
+  // Over 64 characters the text is kept whole; over 79 the rest is read as a note of its own,
+  // with its own leading number when it has one.
+  std::string seventy(70, 'x');
+  std::string first = "6 " + std::string(77, 'y');
+  expectnotes(parsenotes("5 " + seventy + "\n" + first + "zzz\n" + first + "999 tail\n"),
+              {{999, "tail\n"},
+               {6, std::string(77, 'y')},
+               {0, "zzz\n"},
+               {6, std::string(77, 'y')},
+               {5, seventy + "\n"}});
+}
+
+TEST(NotesTest, DosTextLineEndsAndCtrlZ) {
+  expectnotes(parsenotes("17 a\r\n18 b\r\n\x1a"
+                         "19 c\r\n"),
+              {{18, "b\n"}, {17, "a\n"}});
+  // A carriage return without a line feed is part of the text.
+  expectnotes(parsenotes("17 a\rb\n"), {{17, "a\rb\n"}});
+}
+
+TEST(NotesTest, ReadnotesFromFile) {
+  test::TempDir dir;
+  EXPECT_TRUE(readnotes(dir.file("none.not")).empty());
+  dir.write("empty.not", "");
+  EXPECT_TRUE(readnotes(dir.file("empty.not")).empty());
+  dir.write("game.not", "3 three\n4 four\n");
+  expectnotes(readnotes(dir.file("game.not")), {{4, "four\n"}, {3, "three\n"}});
+}
+
+TEST(NotesTest, ShownoteWritesTheSectorsNotesNewestFirst) {
+  test::scripted("");
+  window(1, 12, 80, 25);
+  // Lines 3 and 9 of the file both belong to sector 17: line 9 shows first.
+  NoteList notes = parsenotes(
+      "1 one\n2 two\n17 line three\n4 four\n5 five\n"
+      "0 zero\n6 six\n8 eight\n17 line nine\nnumberless note\n");
+  gotoxy(1, 1);
+  cputs("Warps:");
+  shownote(17, notes);
+  EXPECT_EQ(test::row(12), "Warps:");
+  EXPECT_EQ(test::row(13), "*** Note: line nine");
+  EXPECT_EQ(test::row(14), "*** Note: line three");
+  EXPECT_EQ(test::row(15), "");
+  EXPECT_EQ(wherex(), 1);
+  EXPECT_EQ(wherey(), 4);
+
+  // Sector 0 holds the numberless note, but no report asks for it by a real sector.
+  clrscr();
+  shownote(3, notes);
+  EXPECT_EQ(test::row(12), "");
+  EXPECT_EQ(test::row(13), "");
+  EXPECT_EQ(wherey(), 2);
+}
+
+TEST(NotesTest, ShownoteOfALastLineWithoutLineBreak) {
+  test::scripted("");
+  window(1, 12, 80, 25);
+  shownote(4, parsenotes("4 no break"));
+  // The carriage return alone: the next text lands on the note's own line.
+  cputs(">>");
+  EXPECT_EQ(test::row(13), ">>* Note: no break");
+}
+
+TEST(NotesTest, Xrefnote) {
+  struct Case {
+    const char* file;
+    const char* find;
+    int a1, a2;
+    int sector;
+  };
+  const Case cases[] = {
+      {"17 Stargate to 444\n", "Stargate", 0, 0, 17},
+      // Only the first "S" is tried: the later "Stargate" is never reached.
+      {"9 Sector 9 Stargate\n", "Stargate", 0, 0, 0},
+      {"9 Sector 9 Stargate\n17 Stargate to 444\n", "Stargate", 0, 0, 17},
+      {"231 class 0 port\n", "class 0", 0, 0, 231},
+      {"5 big class 0 port\n", "class 0", 0, 0, 5},
+      {"5 a cat by class 0\n", "class 0", 0, 0, 0},
+      {"5 Class 0\n", "class 0", 0, 0, 0},
+      // The notes of a1 and a2 are left out.
+      {"1 class 0\n", "class 0", 1, 0, 0},
+      {"1 class 0\n2 class 0\n3 class 0\n", "class 0", 1, 2, 3},
+      {"3 class 0\n2 class 0\n1 class 0\n", "class 0", 2, 1, 3},
+      // The first match in list order: the file's later line.
+      {"11 Starport\n12 Starport\n", "Starport", 0, 0, 12},
+      // A text that ends with every pair equal matches; its line break is compared like any.
+      {"4 Sta", "Stargate", 0, 0, 4},
+      {"4 Sta\n", "Stargate", 0, 0, 0},
+      {"4 xyS", "Stargate", 0, 0, 4},
+      {"4 S\n", "S", 0, 0, 4},
+      {"4 s\n", "S", 0, 0, 0},
+      // A sector 0 note matches as 0, the same as no match.
+      {"home Stargate\n", "Stargate", 5, 6, 0},
+      {"", "Stargate", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " / " + c.find);
+    EXPECT_EQ(xrefnote(parsenotes(c.file), c.find, c.a1, c.a2), c.sector);
+  }
+}
+
+}  // namespace
+}  // namespace warpnav
