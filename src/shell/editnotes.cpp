@@ -31,6 +31,8 @@ void editnotes(const std::string& name, bool nostdin) {
   std::vector<std::string> argv = editorcommand(std::getenv("EDITOR"));
   if (argv.empty()) {
     cprintf("EDITOR variable not set, defaulting to %s.\n", "edlin");
+    // The menu comes back at once after this command, so the notice is also reported.
+    backend().report("EDITOR variable not set, defaulting to edlin.\n");
     argv.push_back("edlin");
   }
   // One argument of its own, whatever blanks the game name holds: no shell ever sees it.

@@ -147,7 +147,8 @@ TEST(EditNotesTest, UnsetEditorDefaultsToEdlin) {
     EXPECT_EQ(wherex(), 18 + 45);
     EXPECT_EQ(wherey(), 12);
     EXPECT_EQ(slurp(dir.file("args.log")), "[" + dir.file("game.not") + "]\n");
-    EXPECT_EQ(console.reports, "");
+    // The menu is drawn over the notice at once, so it is reported as well.
+    EXPECT_EQ(console.reports, "EDITOR variable not set, defaulting to edlin.\n");
   }
 }
 
@@ -171,7 +172,9 @@ TEST(EditNotesTest, EditorThatCannotStart) {
     Session s = notesession(dir);
     HeadlessBackend& console = test::scripted("");
     EXPECT_EQ(process(12, s), 1);
-    EXPECT_EQ(console.reports, "Error loading editor: No such file or directory\n");
+    EXPECT_EQ(console.reports,
+              std::string(c.message ? "EDITOR variable not set, defaulting to edlin.\n" : "") +
+                  "Error loading editor: No such file or directory\n");
     EXPECT_EQ(test::row(1).find("EDITOR variable not set") != std::string::npos, c.message);
     // The notes are read again all the same, from the unchanged file.
     ASSERT_EQ(s.universe.notes.size(), 1u);
