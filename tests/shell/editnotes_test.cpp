@@ -219,7 +219,9 @@ TEST(EditNotesTest, BatchRunWithoutAnEditor) {
   test::RunResult r =
       test::runwarpnav(dir.path, {"game"}, " 12\n99\n 0\n", {"EDITOR=", "PATH=" + dir.path});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "Error loading editor: No such file or directory\n");
+  EXPECT_EQ(r.err,
+            "EDITOR variable not set, defaulting to edlin.\n"
+            "Error loading editor: No such file or directory\n");
   EXPECT_EQ(r.pages().size(), 2u);
 }
 
