@@ -1,0 +1,647 @@
+// The ncursesw terminal screen: draws the cells, reads keys, lends the terminal to children.
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+#include <wchar.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+#include "platform/backends.h"
+#include "platform/cp437.h"
+#include "platform/termmap.h"
+
+namespace warpnav {
+namespace {
+
+// What the signal handlers and the exit hook may touch: plain values only.
+struct CursesHold {
+  SCREEN* screen = nullptr;
+  FILE* tty = nullptr;                // our stream on /dev/tty; null when stdin/stdout are used
+  volatile sig_atomic_t owns = 0;     // curses has the terminal (not handed to a child, not ended)
+  volatile sig_atomic_t stopped = 0;  // the process was stopped and continued: modes need restoring
+};
+CursesHold hold;
+
+// Everything else the terminal screen keeps between calls.
+struct TerminalState {
+  FILE* out = nullptr;
+  int infd = -1;
+  bool utf8 = false;
+  Palette palette;
+  FunctionKeyCodes keys;
+  ScreenImage want{};   // the screen as last presented
+  ScreenImage shown{};  // the cells as drawn on the terminal
+  bool shownvalid = false;
+  int cursorx = 1, cursory = 1;
+  std::optional<KeyEvent> buffered;  // a key seen by keywaiting() and not yet taken
+  bool gone = false;                 // the terminal has hung up
+  bool handedover = false;           // suspend() gave the terminal to a child
+  std::string reports;               // messages shown until the next key
+  int reportrow = -1;                // the terminal row the messages are drawn in, -1 if none
+};
+TerminalState term;
+
+int rows() {
+  return getmaxy(stdscr);
+}
+int cols() {
+  return getmaxx(stdscr);
+}
+bool toosmall() {
+  return rows() < kScreenHeight || cols() < kScreenWidth;
+}
+
+chtype lineart(LineArt art) {
+  switch (art) {
+    case LineArt::ulcorner:
+      return ACS_ULCORNER;
+    case LineArt::urcorner:
+      return ACS_URCORNER;
+    case LineArt::llcorner:
+      return ACS_LLCORNER;
+    case LineArt::lrcorner:
+      return ACS_LRCORNER;
+    case LineArt::hline:
+      return ACS_HLINE;
+    case LineArt::vline:
+      return ACS_VLINE;
+    case LineArt::ltee:
+      return ACS_LTEE;
+    case LineArt::rtee:
+      return ACS_RTEE;
+    case LineArt::ttee:
+      return ACS_TTEE;
+    case LineArt::btee:
+      return ACS_BTEE;
+    case LineArt::plus:
+      return ACS_PLUS;
+    case LineArt::block:
+      return ACS_BLOCK;
+    case LineArt::ckboard:
+      return ACS_CKBOARD;
+    case LineArt::bullet:
+      return ACS_BULLET;
+    case LineArt::degree:
+      return ACS_DEGREE;
+    case LineArt::plminus:
+      return ACS_PLMINUS;
+    case LineArt::lequal:
+      return ACS_LEQUAL;
+    case LineArt::gequal:
+      return ACS_GEQUAL;
+    case LineArt::pi:
+      return ACS_PI;
+    case LineArt::sterling:
+      return ACS_STERLING;
+    case LineArt::uarrow:
+      return ACS_UARROW;
+    case LineArt::darrow:
+      return ACS_DARROW;
+    case LineArt::larrow:
+      return ACS_LARROW;
+    case LineArt::rarrow:
+      return ACS_RARROW;
+    case LineArt::diamond:
+      return ACS_DIAMOND;
+    case LineArt::none:
+      break;
+  }
+  return 0;
+}
+
+chtype plainchar(uint8_t ch) {
+  PlainGlyph glyph = plainglyph(ch);
+  chtype art = lineart(glyph.art);
+  if ((art & A_CHARTEXT) != 0) return art;
+  return static_cast<unsigned char>(glyph.ascii);
+}
+
+attr_t lookattrs(const CellLook& look) {
+  attr_t a = A_NORMAL;
+  if (look.bold) a |= A_BOLD;
+  if (look.blink) a |= A_BLINK;
+  if (look.reverse) a |= A_REVERSE;
+  return a;
+}
+
+// Puts one character at (row, col) without moving on, so the bottom-right corner is safe too.
+void putglyph(int row, int col, char32_t cp, uint8_t attr) {
+  CellLook look = celllook(attr, term.palette);
+  attr_t a = lookattrs(look);
+  if (look.blank) cp = ' ';
+  if (cp < 0x80 || (term.utf8 && ::wcwidth(static_cast<wchar_t>(cp)) == 1)) {
+    wchar_t text[2] = {static_cast<wchar_t>(cp), 0};
+    cchar_t cell;
+    setcchar(&cell, text, a, static_cast<short>(look.pair), nullptr);
+    mvwadd_wchnstr(stdscr, row, col, &cell, 1);
+  } else {
+    chtype c = '?' | a | static_cast<chtype>(COLOR_PAIR(look.pair));
+    mvwaddchnstr(stdscr, row, col, &c, 1);
+  }
+}
+
+void drawcell(int row, int col, Cell cell) {
+  char32_t cp = cp437touni(cell.ch);
+  if (term.utf8 && ::wcwidth(static_cast<wchar_t>(cp)) == 1) {
+    putglyph(row, col, cp, cell.attr);
+    return;
+  }
+  CellLook look = celllook(cell.attr, term.palette);
+  chtype c = look.blank ? ' ' : plainchar(cell.ch);
+  c |= lookattrs(look) | static_cast<chtype>(COLOR_PAIR(look.pair));
+  mvwaddchnstr(stdscr, row, col, &c, 1);
+}
+
+void placecursor() {
+  int x = std::clamp(term.cursorx, 1, kScreenWidth);
+  int y = std::clamp(term.cursory, 1, kScreenHeight);
+  wmove(stdscr, y - 1, x - 1);
+}
+
+// The pending messages as one line of code points, newlines turned into gaps.
+std::u32string reportline() {
+  std::u32string out;
+  const std::string& s = term.reports;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    char32_t cp = b;
+    size_t len = 1;
+    if (b >= 0xF8) {
+      cp = 0xFFFD;
+    } else if (b >= 0xF0) {
+      len = 4, cp = b & 0x07;
+    } else if (b >= 0xE0) {
+      len = 3, cp = b & 0x0F;
+    } else if (b >= 0xC0) {
+      len = 2, cp = b & 0x1F;
+    } else if (b >= 0x80) {
+      cp = 0xFFFD;
+    }
+    if (len > 1) {
+      if (i + len > s.size()) len = s.size() - i;
+      for (size_t k = 1; k < len; ++k) {
+        unsigned char c = static_cast<unsigned char>(s[i + k]);
+        if ((c & 0xC0) != 0x80) {
+          len = k, cp = 0xFFFD;
+          break;
+        }
+        cp = (cp << 6) | (c & 0x3F);
+      }
+    }
+    i += len;
+    if (cp == '\n' || cp == '\r' || cp == '\t') {
+      if (!out.empty() && out.back() != ' ') out += U"  ";
+    } else if (cp >= 0x20 && cp != 0x7F) {
+      out += cp;
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// Redraws the cells a message covered, or the line below the screen it used.
+void clearreport() {
+  if (term.reportrow < 0) return;
+  if (term.reportrow < kScreenHeight) {
+    for (int col = 0; col < kScreenWidth; ++col)
+      drawcell(term.reportrow, col, term.shown[term.reportrow * kScreenWidth + col]);
+  } else if (term.reportrow < rows()) {
+    wmove(stdscr, term.reportrow, 0);
+    wclrtoeol(stdscr);
+  }
+  term.reportrow = -1;
+}
+
+// Shows the pending messages below the screen, or over its last row when there is no room.
+void drawreport() {
+  if (term.reports.empty() || toosmall()) return;
+  clearreport();
+  int row = rows() > kScreenHeight ? kScreenHeight : kScreenHeight - 1;
+  int width = row == kScreenHeight ? cols() : kScreenWidth;
+  std::u32string line = reportline();
+  if (static_cast<int>(line.size()) > width) line.erase(0, line.size() - width);  // newest last
+  const uint8_t attr = 0x4F;  // bright white on red
+  for (int col = 0; col < width; ++col)
+    putglyph(row, col, col < static_cast<int>(line.size()) ? line[col] : U' ', attr);
+  term.reportrow = row;
+}
+
+void drawscreen() {
+  if (!term.shownvalid) {
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    term.reportrow = -1;
+  }
+  for (int row = 0; row < kScreenHeight; ++row)
+    for (int col = 0; col < kScreenWidth; ++col) {
+      const int i = row * kScreenWidth + col;
+      if (term.shownvalid && term.shown[i] == term.want[i]) continue;
+      term.shown[i] = term.want[i];
+      drawcell(row, col, term.shown[i]);
+    }
+  term.shownvalid = true;
+  drawreport();
+  placecursor();
+  wrefresh(stdscr);
+}
+
+// The notice in place of the screen: one sentence a line, words wrapped to the terminal's width.
+void drawnotice() {
+  werase(stdscr);
+  const std::string sentences[] = {
+      "warpnav needs a terminal of at least " + std::to_string(kScreenWidth) + "x" +
+          std::to_string(kScreenHeight) + ";",
+      "this one is " + std::to_string(cols()) + "x" + std::to_string(rows()) + ".",
+  };
+  const size_t width = static_cast<size_t>(std::max(cols(), 1));
+  int row = 0;
+  for (const std::string& text : sentences) {
+    size_t pos = 0;
+    while (pos < text.size() && row < rows()) {
+      size_t end = pos + width;
+      if (end >= text.size()) {
+        end = text.size();
+      } else {
+        size_t space = text.rfind(' ', end);
+        if (space != std::string::npos && space > pos) end = space;
+      }
+      mvwaddnstr(stdscr, row++, 0, text.c_str() + pos, static_cast<int>(end - pos));
+      pos = end;
+      while (pos < text.size() && text[pos] == ' ') ++pos;
+    }
+  }
+  wrefresh(stdscr);
+}
+
+[[noreturn]] void interrupted();
+
+// Restores the program's terminal modes after the process was stopped and continued.
+bool comebackfromstop() {
+  if (!hold.stopped) return false;
+  hold.stopped = 0;
+  if (!hold.owns) return false;
+  reset_prog_mode();
+  term.shownvalid = false;
+  return true;
+}
+
+// One read from curses: a key, KEY_RESIZE (also after a stop, since the size may have changed
+// meanwhile), or ERR when no key is there (`wait` false) or the terminal is gone. The wait itself
+// is a poll() on the terminal: curses' own blocking read keeps an ERR queued after a signal.
+int readcurses(wint_t& ch, bool wait) {
+  for (;;) {
+    wtimeout(stdscr, 0);
+    int rc = wget_wch(stdscr, &ch);
+    if (rc != ERR) return rc;
+    if (comebackfromstop()) {
+      ch = KEY_RESIZE;
+      return KEY_CODE_YES;
+    }
+    if (!wait) return ERR;
+    pollfd p{term.infd, POLLIN, 0};
+    int n = ::poll(&p, 1, -1);
+    if (n < 0 && errno == EINTR) continue;  // a resize or a stop: curses or the flag tells next
+    int pending = 0;
+    bool eof = n > 0 && (p.revents & (POLLIN | POLLHUP)) &&
+               ::ioctl(term.infd, FIONREAD, &pending) == 0 && pending == 0;
+    if (n < 0 || (p.revents & (POLLERR | POLLNVAL)) || eof) {
+      term.gone = true;
+      return ERR;
+    }
+  }
+}
+
+// Shows the notice until the terminal is big enough again; keys meanwhile are dropped.
+void waitforroom() {
+  while (!term.gone && toosmall()) {
+    drawnotice();
+    wint_t ch = 0;
+    int rc = readcurses(ch, true);
+    if (rc == OK && ch == 3) interrupted();
+  }
+  term.shownvalid = false;
+}
+
+// A key from curses, with resizes dealt with here; ERR as for readcurses().
+int readkey(wint_t& ch, bool wait) {
+  for (;;) {
+    int rc = readcurses(ch, wait);
+    if (rc == KEY_CODE_YES && ch == KEY_RESIZE) {
+      term.shownvalid = false;
+      waitforroom();
+      if (term.gone) return ERR;
+      drawscreen();
+      continue;
+    }
+    return rc;
+  }
+}
+
+// The next key the console should see, or nothing when no key is there (or the terminal is gone).
+std::optional<KeyEvent> nextkey(bool wait) {
+  for (;;) {
+    wint_t ch = 0;
+    int rc = readkey(ch, wait);
+    if (rc == ERR) return std::nullopt;
+    TerminalKey k = rc == KEY_CODE_YES ? translatefunction(static_cast<int>(ch), term.keys)
+                                       : translatechar(static_cast<char32_t>(ch));
+    if (k.meaning == KeyMeaning::interrupt) interrupted();
+    if (k.meaning == KeyMeaning::key) return k.key;
+  }
+}
+
+// Gives the terminal back to the shell and lets go of curses; safe to repeat.
+void release() {
+  if (!hold.screen) return;
+  if (hold.owns) endwin();
+  hold.owns = 0;
+  delscreen(hold.screen);
+  hold.screen = nullptr;
+  if (hold.tty) std::fclose(hold.tty);
+  hold.tty = nullptr;
+  term.out = nullptr;
+  term.infd = -1;
+  // Messages nobody acknowledged stay readable on the normal screen.
+  if (!term.reports.empty()) {
+    std::fwrite(term.reports.data(), 1, term.reports.size(), stderr);
+    std::fflush(stderr);
+    term.reports.clear();
+  }
+}
+
+void interrupted() {
+  release();
+  std::exit(130);
+}
+
+void onfatalsignal(int sig) {
+  if (hold.owns) endwin();
+  hold.owns = 0;
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void oncontinue(int) {
+  hold.stopped = 1;
+}
+
+void onstop(int) {
+  int saved = errno;
+  bool owned = hold.owns;
+  if (owned) endwin();
+  hold.owns = 0;
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(SIGTSTP);
+  // Running again: the main line restores the modes and redraws.
+  struct sigaction act {};
+  act.sa_handler = onstop;
+  sigemptyset(&act.sa_mask);
+  sigaction(SIGTSTP, &act, nullptr);
+  hold.owns = owned;
+  hold.stopped = 1;
+  errno = saved;
+}
+
+void atexithook() {
+  release();
+}
+
+// Installed before newterm, so curses does not put in its own handlers (which exit with 1).
+void installhooks() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  struct sigaction act {};
+  sigemptyset(&act.sa_mask);
+  act.sa_handler = onfatalsignal;
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
+    struct sigaction old {};
+    sigaction(sig, nullptr, &old);
+    if (old.sa_handler != SIG_IGN) sigaction(sig, &act, nullptr);  // nohup and the like stay
+  }
+  act.sa_handler = onstop;
+  sigaction(SIGTSTP, &act, nullptr);
+  act.sa_handler = oncontinue;
+  sigaction(SIGCONT, &act, nullptr);
+  std::atexit(atexithook);
+}
+
+// Waits for one key straight from the terminal, in raw mode, and swallows the rest of a sequence.
+bool rawkey(int fd) {
+  termios saved{};
+  bool modes = tcgetattr(fd, &saved) == 0;
+  if (modes) {
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(fd, TCSANOW, &raw);
+  }
+  unsigned char b = 0;
+  ssize_t n;
+  while ((n = ::read(fd, &b, 1)) < 0 && errno == EINTR) {
+  }
+  if (n == 1) {
+    pollfd p{fd, POLLIN, 0};
+    while (::poll(&p, 1, 30) == 1 && (p.revents & POLLIN) && ::read(fd, &b, 1) == 1) {
+    }
+  }
+  if (modes) tcsetattr(fd, TCSANOW, &saved);
+  return n == 1;
+}
+
+class TerminalBackend : public ConsoleBackend {
+ public:
+  ~TerminalBackend() override { release(); }
+
+  void present(const ScreenImage& screen, int cursorx, int cursory) override {
+    term.want = screen;
+    term.cursorx = cursorx;
+    term.cursory = cursory;
+    if (!hold.owns || term.gone) return;
+    comebackfromstop();
+    if (toosmall()) waitforroom();
+    if (!term.gone) drawscreen();
+  }
+
+  bool waitkey(KeyEvent& key) override {
+    if (!hold.owns || term.gone) return false;
+    std::optional<KeyEvent> next = term.buffered ? term.buffered : nextkey(true);
+    term.buffered.reset();
+    if (!next) return false;
+    key = *next;
+    taken();
+    return true;
+  }
+
+  bool keywaiting() override {
+    if (term.buffered) return true;
+    if (!hold.owns || term.gone) return false;
+    term.buffered = nextkey(false);
+    return term.buffered.has_value();
+  }
+
+  void suspend() override {
+    if (!hold.owns) return;
+    def_prog_mode();
+    endwin();
+    hold.owns = 0;
+    term.handedover = true;
+  }
+
+  void resume() override {
+    if (!term.handedover || !hold.screen) return;
+    term.handedover = false;
+    std::fputs("\r\n[Press any key to return]", term.out);
+    std::fflush(term.out);
+    if (!rawkey(term.infd)) term.gone = true;
+    // Blank the prompt, so that what comes on the normal screen later starts on a clean line.
+    std::fputs("\r                          \r", term.out);
+    std::fflush(term.out);
+    reset_prog_mode();
+    hold.owns = 1;
+    term.shownvalid = false;
+    clearok(curscr, TRUE);
+    if (term.gone) return;
+    if (toosmall()) waitforroom();
+    if (!term.gone) drawscreen();
+  }
+
+  void report(std::string_view message) override {
+    if (!hold.owns || !isatty(STDERR_FILENO)) {
+      ConsoleBackend::report(message);
+      return;
+    }
+    term.reports += message;
+    if (term.gone || toosmall()) return;
+    drawreport();
+    placecursor();
+    wrefresh(stdscr);
+  }
+
+  void shutdown() override { release(); }
+
+ private:
+  // A key went to the console: the messages have been seen.
+  void taken() {
+    if (term.reports.empty()) return;
+    term.reports.clear();
+    clearreport();
+    placecursor();
+    wrefresh(stdscr);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<ConsoleBackend> maketerminal(std::string& error) {
+  if (hold.screen) {
+    error = "cannot use the terminal: it is already in use";
+    return nullptr;
+  }
+  std::setlocale(LC_ALL, "");
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0') {
+    error = "cannot use the terminal: TERM is not set";
+    return nullptr;
+  }
+  FILE* out = nullptr;
+  FILE* in = nullptr;
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) {
+    hold.tty = ::fdopen(fd, "r+");
+    if (hold.tty == nullptr) ::close(fd);
+  }
+  if (hold.tty != nullptr) {
+    out = in = hold.tty;
+  } else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    out = stdout;
+    in = stdin;
+  } else {
+    error = "cannot use the terminal: there is no terminal to draw on";
+    return nullptr;
+  }
+  installhooks();
+  hold.screen = newterm(type, out, in);
+  if (hold.screen == nullptr) {
+    if (hold.tty) std::fclose(hold.tty);
+    hold.tty = nullptr;
+    error = std::string("cannot use the terminal: unknown terminal type '") + type + "'";
+    return nullptr;
+  }
+  set_term(hold.screen);
+  const char* cup = tigetstr("cup");
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+    endwin();
+    delscreen(hold.screen);
+    hold.screen = nullptr;
+    if (hold.tty) std::fclose(hold.tty);
+    hold.tty = nullptr;
+    error =
+        std::string("cannot use the terminal: terminal type '") + type + "' cannot move the cursor";
+    return nullptr;
+  }
+  hold.owns = 1;
+
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  set_escdelay(25);
+  curs_set(1);
+  term = TerminalState{};
+  term.out = out;
+  term.infd = fileno(in);
+  if (has_colors()) {
+    start_color();
+    term.palette = Palette{true, COLORS, COLOR_PAIRS};
+    for (const PairSetup& p : colourpairs(term.palette))
+      init_pair(static_cast<short>(p.pair), static_cast<short>(p.fg), static_cast<short>(p.bg));
+  }
+  const char* codeset = nl_langinfo(CODESET);
+  term.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  term.keys = FunctionKeyCodes{};
+  term.keys.enter = KEY_ENTER;
+  term.keys.backspace = KEY_BACKSPACE;
+  term.keys.up = KEY_UP;
+  term.keys.down = KEY_DOWN;
+  term.keys.left = KEY_LEFT;
+  term.keys.right = KEY_RIGHT;
+  term.keys.home = KEY_HOME;
+  term.keys.end = KEY_END;
+  term.keys.find = KEY_FIND;
+  term.keys.select = KEY_SELECT;
+  term.keys.pageup = KEY_PPAGE;
+  term.keys.pagedown = KEY_NPAGE;
+  term.keys.insert = KEY_IC;
+  term.keys.del = KEY_DC;
+  term.keys.f0 = KEY_F0;
+  term.keys.keypadhome = KEY_A1;
+  term.keys.keypadpgup = KEY_A3;
+  term.keys.keypadend = KEY_C1;
+  term.keys.keypadpgdn = KEY_C3;
+  def_prog_mode();
+  return std::make_unique<TerminalBackend>();
+}
+
+}  // namespace warpnav

@@ -1,0 +1,97 @@
+// Terminal translations without ncurses: keys in, colour pairs and plain-terminal glyphs out.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace warpnav {
+
+// The code page 437 byte of a Unicode character: ASCII as is, 0x80-0xFF by the code page; -1
+// when the code page has no such character.
+int unitocp437(char32_t cp);
+
+// What a key from the terminal means to the console.
+enum class KeyMeaning { key, ignored, interrupt };
+struct TerminalKey {
+  KeyMeaning meaning = KeyMeaning::ignored;
+  KeyEvent key;
+};
+
+// A character key as the terminal delivers it (raw mode, so Ctrl-C is 3).
+TerminalKey translatechar(char32_t ch);
+
+// The curses codes of the keys without a character, handed in by the curses side.
+struct FunctionKeyCodes {
+  int enter = -1, backspace = -1;
+  int up = -1, down = -1, left = -1, right = -1;
+  int home = -1, end = -1, find = -1, select = -1;
+  int pageup = -1, pagedown = -1, insert = -1, del = -1;
+  int keypadhome = -1, keypadpgup = -1, keypadend = -1, keypadpgdn = -1;  // keypad corners
+  int f0 = -1;                                                            // F(n) is f0 + n
+};
+TerminalKey translatefunction(int code, const FunctionKeyCodes& codes);
+
+// What the terminal can show in colour.
+struct Palette {
+  bool color = false;
+  int colors = 0;  // COLORS
+  int pairs = 0;   // COLOR_PAIRS
+};
+// One colour pair to set up: its number and curses colours (0-7 the base ones, 8-15 bright).
+struct PairSetup {
+  int pair = 0;
+  int fg = 0, bg = 0;
+};
+// How a cell attribute is drawn on the terminal.
+struct CellLook {
+  int pair = 0;  // 0: the terminal's own colours
+  bool bold = false, blink = false, reverse = false;
+  bool blank = false;  // foreground and background are one colour: draw a space
+};
+
+// True when the bright colours are real colours 8-15 rather than bold.
+bool brightcolours(const Palette& palette);
+// The pairs celllook() uses, all below palette.pairs and none of them pair 0.
+std::vector<PairSetup> colourpairs(const Palette& palette);
+CellLook celllook(uint8_t attr, const Palette& palette);
+
+// The line-drawing and symbol characters of a terminal without Unicode.
+enum class LineArt {
+  none,
+  ulcorner,
+  urcorner,
+  llcorner,
+  lrcorner,
+  hline,
+  vline,
+  ltee,
+  rtee,
+  ttee,
+  btee,
+  plus,
+  block,
+  ckboard,
+  bullet,
+  degree,
+  plminus,
+  lequal,
+  gequal,
+  pi,
+  sterling,
+  uarrow,
+  darrow,
+  larrow,
+  rarrow,
+  diamond,
+};
+// A code page 437 byte for a terminal without Unicode: line art, or else a printable ASCII char
+// (which also stands in for line art the terminal lacks).
+struct PlainGlyph {
+  LineArt art = LineArt::none;
+  char ascii = '?';
+};
+PlainGlyph plainglyph(uint8_t ch);
+
+}  // namespace warpnav

@@ -1,0 +1,291 @@
+// The terminal's translations: keys to console keys, attributes to colour pairs, plain glyphs.
+#include "platform/termmap.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "platform/cp437.h"
+
+namespace warpnav {
+namespace {
+
+struct CharCase {
+  const char* name;
+  char32_t ch;
+  KeyMeaning meaning;
+  int code;
+};
+void PrintTo(const CharCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TerminalCharKeyTest : public ::testing::TestWithParam<CharCase> {};
+
+TEST_P(TerminalCharKeyTest, Translates) {
+  const CharCase& c = GetParam();
+  TerminalKey k = translatechar(c.ch);
+  EXPECT_EQ(k.meaning, c.meaning);
+  if (c.meaning == KeyMeaning::key) {
+    EXPECT_EQ(k.key.code, c.code);
+    EXPECT_EQ(k.key.scan, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, TerminalCharKeyTest,
+    ::testing::Values(
+        CharCase{"CarriageReturn", 13, KeyMeaning::key, 13},
+        CharCase{"LineFeed", 10, KeyMeaning::key, 13}, CharCase{"Delete", 127, KeyMeaning::key, 8},
+        CharCase{"CtrlH", 8, KeyMeaning::key, 8}, CharCase{"CtrlC", 3, KeyMeaning::interrupt, 0},
+        CharCase{"Escape", 27, KeyMeaning::key, 27}, CharCase{"Tab", 9, KeyMeaning::key, 9},
+        CharCase{"CtrlA", 1, KeyMeaning::key, 1}, CharCase{"Letter", 'q', KeyMeaning::key, 'q'},
+        CharCase{"Tilde", '~', KeyMeaning::key, '~'},
+        // A 0 code would make the console read the next key as a scan code.
+        CharCase{"CtrlSpace", 0, KeyMeaning::ignored, 0},
+        CharCase{"EAcute", U'\u00E9', KeyMeaning::key, 0x82},
+        CharCase{"SharpS", U'\u00DF', KeyMeaning::key, 0xE1},
+        CharCase{"MiddleDot", U'\u00B7', KeyMeaning::key, 0xFA},
+        CharCase{"NoBreakSpace", U'\u00A0', KeyMeaning::key, 0xFF},
+        CharCase{"DoubleCorner", U'\u2554', KeyMeaning::key, 0xC9},
+        CharCase{"Euro", U'\u20AC', KeyMeaning::ignored, 0},
+        // The glyphs of bytes below 0x20 are pictures, not characters to type.
+        CharCase{"SmileyGlyph", U'\u263A', KeyMeaning::ignored, 0},
+        CharCase{"Latin1NotInCodePage", U'\u00C0', KeyMeaning::ignored, 0},
+        CharCase{"C1Control", U'\u0085', KeyMeaning::ignored, 0},
+        CharCase{"Emoji", U'\U0001F600', KeyMeaning::ignored, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TerminalCodePageTest, EveryHighByteComesBackFromItsCharacter) {
+  for (int b = 0x80; b <= 0xFF; ++b)
+    EXPECT_EQ(unitocp437(cp437touni(static_cast<uint8_t>(b))), b) << "byte " << b;
+  for (int b = 0; b < 0x80; ++b) EXPECT_EQ(unitocp437(static_cast<char32_t>(b)), b);
+}
+
+// Made-up curses codes, unlike each other and unlike any character.
+FunctionKeyCodes fakecodes() {
+  FunctionKeyCodes k;
+  k.enter = 0x157;
+  k.backspace = 0x107;
+  k.up = 0x103;
+  k.down = 0x102;
+  k.left = 0x104;
+  k.right = 0x105;
+  k.home = 0x106;
+  k.end = 0x168;
+  k.find = 0x16A;
+  k.select = 0x181;
+  k.pageup = 0x153;
+  k.pagedown = 0x152;
+  k.insert = 0x14B;
+  k.del = 0x14A;
+  k.f0 = 0x108;
+  k.keypadhome = 0x15C;
+  k.keypadpgup = 0x15D;
+  k.keypadend = 0x160;
+  k.keypadpgdn = 0x161;
+  return k;
+}
+
+TEST(TerminalFunctionKeyTest, KeysWithoutCharactersGiveScanCodes) {
+  const FunctionKeyCodes k = fakecodes();
+  const std::vector<std::pair<int, int>> cases = {
+      {k.up, scan::kUp},
+      {k.down, scan::kDown},
+      {k.left, scan::kLeft},
+      {k.right, scan::kRight},
+      {k.home, scan::kHome},
+      {k.find, scan::kHome},
+      {k.end, scan::kEnd},
+      {k.select, scan::kEnd},
+      {k.pageup, scan::kPgUp},
+      {k.pagedown, scan::kPgDn},
+      {k.insert, scan::kInsert},
+      {k.del, scan::kDelete},
+      {k.keypadhome, scan::kHome},
+      {k.keypadpgup, scan::kPgUp},
+      {k.keypadend, scan::kEnd},
+      {k.keypadpgdn, scan::kPgDn},
+      {k.f0 + 1, 59},
+      {k.f0 + 5, 63},
+      {k.f0 + 10, 68},
+  };
+  for (const auto& [code, pc] : cases) {
+    TerminalKey t = translatefunction(code, k);
+    EXPECT_EQ(t.meaning, KeyMeaning::key) << "code " << code;
+    EXPECT_EQ(t.key.code, 0) << "code " << code;
+    EXPECT_EQ(t.key.scan, pc) << "code " << code;
+  }
+}
+
+TEST(TerminalFunctionKeyTest, EnterAndBackspaceKeysGiveTheirCharacters) {
+  const FunctionKeyCodes k = fakecodes();
+  EXPECT_EQ(translatefunction(k.enter, k).key.code, 13);
+  EXPECT_EQ(translatefunction(k.backspace, k).key.code, 8);
+  EXPECT_EQ(translatefunction(k.enter, k).meaning, KeyMeaning::key);
+}
+
+TEST(TerminalFunctionKeyTest, OtherKeysAreIgnored) {
+  const FunctionKeyCodes k = fakecodes();
+  for (int code : {k.f0, k.f0 + 11, k.f0 + 12, 0x199, 0x200, -1})
+    EXPECT_EQ(translatefunction(code, k).meaning, KeyMeaning::ignored) << "code " << code;
+  // Codes the terminal does not have (left at -1) match nothing.
+  EXPECT_EQ(translatefunction(-1, FunctionKeyCodes{}).meaning, KeyMeaning::ignored);
+  EXPECT_EQ(translatefunction(5, FunctionKeyCodes{}).meaning, KeyMeaning::ignored);
+}
+
+// PC colour numbers as curses numbers: blue and red, cyan and brown trade places.
+int cursescolour(int pc) {
+  constexpr int base[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return base[pc & 7] + (pc & 8);
+}
+
+struct PaletteCase {
+  const char* name;
+  Palette palette;
+  bool bright;  // bright foregrounds as colours 8-15
+  int lost;     // combinations that cannot have their own pair
+};
+void PrintTo(const PaletteCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TerminalPaletteTest : public ::testing::TestWithParam<PaletteCase> {};
+
+TEST_P(TerminalPaletteTest, EveryAttributeGetsAPairTheTerminalHas) {
+  const PaletteCase& c = GetParam();
+  EXPECT_EQ(brightcolours(c.palette), c.bright);
+  std::map<int, PairSetup> pairs;
+  for (const PairSetup& p : colourpairs(c.palette)) {
+    EXPECT_GT(p.pair, 0);
+    EXPECT_LT(p.pair, c.palette.pairs);
+    EXPECT_LT(p.fg, c.bright ? 16 : 8);
+    EXPECT_LT(p.bg, 8);
+    EXPECT_TRUE(pairs.emplace(p.pair, p).second) << "pair " << p.pair << " set up twice";
+  }
+  int lost = 0;
+  std::set<std::tuple<int, bool>> seen;  // (pair, bold) of the visible combinations
+  for (int attr = 0; attr < 256; ++attr) {
+    const int fg = attr & 15, bg = (attr >> 4) & 7;
+    CellLook look = celllook(static_cast<uint8_t>(attr), c.palette);
+    SCOPED_TRACE(testing::Message() << "attr " << attr);
+    EXPECT_EQ(look.blink, (attr & 0x80) != 0);
+    EXPECT_EQ(look.blank, fg == bg);
+    ASSERT_NE(look.pair, 0);
+    ASSERT_TRUE(pairs.count(look.pair));
+    const PairSetup& p = pairs[look.pair];
+    EXPECT_EQ(p.bg, cursescolour(bg)) << "the background is always right";
+    if (look.blank) continue;
+    const int wantfg = c.bright ? cursescolour(fg) : cursescolour(fg & 7);
+    const bool wantbold = !c.bright && (fg & 8);
+    EXPECT_EQ(look.bold, wantbold);
+    if (p.fg != wantfg) {
+      ++lost;
+      EXPECT_NE(p.fg, p.bg) << "a stand-in colour must stay readable";
+    } else if ((attr & 0x80) == 0) {
+      EXPECT_TRUE(seen.emplace(look.pair, look.bold).second);
+    }
+  }
+  EXPECT_EQ(lost, c.lost);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, TerminalPaletteTest,
+    ::testing::Values(PaletteCase{"Colours256", {true, 256, 65536}, true, 0},
+                      PaletteCase{"Colours16", {true, 16, 256}, true, 0},
+                      PaletteCase{"Colours8", {true, 8, 256}, false, 0},
+                      // Sixteen colours but too few pairs for them: bold brights, as with eight.
+                      PaletteCase{"Colours16Pairs64", {true, 16, 64}, false, 2},
+                      // The common eight-colour terminal: 63 usable pairs, so bright white on light
+                      // grey (with and without blink) is drawn dark on light grey instead.
+                      PaletteCase{"Colours8Pairs64", {true, 8, 64}, false, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TerminalFewColoursTest, WithoutColourReverseShowsBackgroundsAndBoldBrights) {
+  Palette mono{false, 0, 0};
+  EXPECT_TRUE(colourpairs(mono).empty());
+  struct Case {
+    uint8_t attr;
+    bool bold, reverse, blank, blink;
+  };
+  for (const Case& c :
+       {Case{0x07, false, false, false, false}, Case{0x0F, true, false, false, false},
+        Case{0x70, false, true, false, false}, Case{0x1F, true, true, false, false},
+        Case{0x00, false, false, true, false}, Case{0x8E, true, false, false, true}}) {
+    CellLook look = celllook(c.attr, mono);
+    SCOPED_TRACE(testing::Message() << "attr " << int(c.attr));
+    EXPECT_EQ(look.pair, 0);
+    EXPECT_EQ(look.bold, c.bold);
+    EXPECT_EQ(look.reverse, c.reverse);
+    EXPECT_EQ(look.blank, c.blank);
+    EXPECT_EQ(look.blink, c.blink);
+  }
+}
+
+TEST(TerminalFewColoursTest, TooFewPairsKeepTheBackgroundOrFallBackToTheTerminalsColours) {
+  Palette tiny{true, 8, 6};  // pairs 1-5: black on black, blue, green, cyan and red
+  for (const PairSetup& p : colourpairs(tiny)) EXPECT_LT(p.pair, 6);
+  // Yellow on blue has no pair: black on blue keeps the background, bold keeps it apart.
+  CellLook look = celllook(0x1E, tiny);
+  std::map<int, PairSetup> pairs;
+  for (const PairSetup& p : colourpairs(tiny)) pairs[p.pair] = p;
+  ASSERT_TRUE(pairs.count(look.pair));
+  EXPECT_EQ(pairs[look.pair].bg, cursescolour(1));
+  EXPECT_EQ(pairs[look.pair].fg, cursescolour(0));
+  EXPECT_TRUE(look.bold);
+  EXPECT_FALSE(look.reverse);
+  // Nothing at all on magenta: the terminal's own colours, reversed as without colour.
+  look = celllook(0x5E, tiny);
+  EXPECT_EQ(look.pair, 0);
+  EXPECT_TRUE(look.reverse);
+  EXPECT_TRUE(look.bold);
+}
+
+TEST(TerminalGlyphTest, DoubleLinesBecomeTheSingleLineArt) {
+  // Single-line byte, its double and mixed forms, and the line art all of them use.
+  const std::vector<std::pair<std::vector<int>, LineArt>> cases = {
+      {{0xB3, 0xBA}, LineArt::vline},
+      {{0xC4, 0xCD}, LineArt::hline},
+      {{0xDA, 0xC9, 0xD5, 0xD6}, LineArt::ulcorner},
+      {{0xBF, 0xBB, 0xB8, 0xB7}, LineArt::urcorner},
+      {{0xC0, 0xC8, 0xD4, 0xD3}, LineArt::llcorner},
+      {{0xD9, 0xBC, 0xBE, 0xBD}, LineArt::lrcorner},
+      {{0xC3, 0xCC, 0xC6, 0xC7}, LineArt::ltee},
+      {{0xB4, 0xB9, 0xB5, 0xB6}, LineArt::rtee},
+      {{0xC2, 0xCB, 0xD1, 0xD2}, LineArt::ttee},
+      {{0xC1, 0xCA, 0xCF, 0xD0}, LineArt::btee},
+      {{0xC5, 0xCE, 0xD8, 0xD7}, LineArt::plus},
+      {{0xDB, 0xDC, 0xDD, 0xDE, 0xDF}, LineArt::block},
+      {{0xB0, 0xB1, 0xB2}, LineArt::ckboard},
+  };
+  std::set<int> covered;
+  for (const auto& [bytes, art] : cases)
+    for (int b : bytes) {
+      EXPECT_EQ(plainglyph(static_cast<uint8_t>(b)).art, art) << "byte " << b;
+      covered.insert(b);
+    }
+  // Every byte of the box-drawing and block range is line art.
+  for (int b = 0xB0; b <= 0xDF; ++b) EXPECT_TRUE(covered.count(b)) << "byte " << b;
+}
+
+TEST(TerminalGlyphTest, OtherBytesBecomePrintableAscii) {
+  const std::vector<std::pair<int, char>> cases = {
+      {0xFA, '.'}, {0xF9, '.'}, {0xAE, '<'}, {0xAF, '>'}, {'A', 'A'},  {' ', ' '},
+      {'~', '~'},  {0x00, ' '}, {0x0D, ' '}, {0x80, '?'}, {0xE0, '?'}, {0xFF, ' '},
+  };
+  for (const auto& [b, ascii] : cases) {
+    PlainGlyph g = plainglyph(static_cast<uint8_t>(b));
+    EXPECT_EQ(g.art, LineArt::none) << "byte " << b;
+    EXPECT_EQ(g.ascii, ascii) << "byte " << b;
+  }
+  // Whatever the byte, the stand-in is a printable ASCII character.
+  for (int b = 0; b < 256; ++b) {
+    char a = plainglyph(static_cast<uint8_t>(b)).ascii;
+    EXPECT_TRUE(a >= 0x20 && a < 0x7F) << "byte " << b;
+  }
+}
+
+}  // namespace
+}  // namespace warpnav
