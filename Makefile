@@ -35,7 +35,8 @@ bench: deps
 	@build-bench/warpnav_bench --benchmark_min_time=0.2
 
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz:
+	@scripts/setup-deps.sh clang
 	@CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWARPNAV_FUZZ=ON -DWARPNAV_TESTS=OFF >/dev/null
 	@cmake --build build-fuzz -j$(JOBS)
 	@for t in build-fuzz/*_fuzz; do \

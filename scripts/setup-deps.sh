@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing warpnav needs; quick when nothing is missing.
+# Extra package names given as arguments are installed too (make fuzz asks for clang).
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev googletest libgtest-dev libgmock-dev
-  libbenchmark-dev tmux clang)
+  libbenchmark-dev tmux "$@")
 
 missing=()
 for p in "${packages[@]}"; do
