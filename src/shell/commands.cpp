@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "navigation/nearest.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "shell/input.h"
@@ -19,6 +20,29 @@ void exitcommand(Session& s) {
   clrscr();
 }
 
+// Command 9: the first character of the reply picks the feature; any other reply runs nothing.
+void closefeatures(Session& s) {
+  std::string reply = prompt("Port, pOcket, or Unexplored (P/O/U):  ");
+  int type = 0;
+  switch (reply.empty() ? '\0' : reply[0]) {
+    case 'O':
+    case 'o':
+      type = kPocket;
+      break;
+    case 'P':
+    case 'p':
+      type = kPort;
+      break;
+    case 'U':
+    case 'u':
+      type = kUnexplored;
+      break;
+    default:
+      return;
+  }
+  nearestfeature(s.universe.warps, s.universe.ports.root, type);
+}
+
 constexpr Command kCommands[] = {
     {0, "Exit ", exitcommand, false},
     {1, "Display sector infomation", nullptr, true},
@@ -29,7 +53,7 @@ constexpr Command kCommands[] = {
     {6, "Show possible home sectors", nullptr, true},
     {7, "Plot course", nullptr, true},
     {8, "Map area graphically", nullptr, false},
-    {9, "Find close features", nullptr, true},
+    {9, "Find close features", closefeatures, true},
     {10, "Find ports to rob", nullptr, true},
     {11, "Execute KR_XTRN.BAT", runbatchfile, true},
     {12, "Edit note file", nullptr, false},
