@@ -7,6 +7,7 @@
 #include "navigation/nearest.h"
 #include "platform/console.h"
 #include "platform/process.h"
+#include "reports/clusters.h"
 #include "shell/input.h"
 #include "shell/pause.h"
 
@@ -43,6 +44,10 @@ void closefeatures(Session& s) {
   nearestfeature(s.universe.warps, s.universe.ports.root, type);
 }
 
+void portstorob(Session& s) {
+  find_clusters(s.universe.warps, s.universe.ports.root, porttest);
+}
+
 constexpr Command kCommands[] = {
     {0, "Exit ", exitcommand, false},
     {1, "Display sector infomation", nullptr, true},
@@ -54,7 +59,7 @@ constexpr Command kCommands[] = {
     {7, "Plot course", nullptr, true},
     {8, "Map area graphically", nullptr, false},
     {9, "Find close features", closefeatures, true},
-    {10, "Find ports to rob", nullptr, true},
+    {10, "Find ports to rob", portstorob, true},
     {11, "Execute KR_XTRN.BAT", runbatchfile, true},
     {12, "Edit note file", nullptr, false},
     {99, nullptr, nullptr, true},
