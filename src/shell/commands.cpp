@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "navigation/nearest.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "reports/classify.h"
+#include "reports/clusters.h"
 #include "reports/display.h"
 #include "reports/pockets.h"
 #include "reports/stats.h"
@@ -46,7 +48,36 @@ void portsbyclass(Session& s) {
   display(number, u.ports.root, u.warps, u.notes);
 }
 
-void statscommand(Session& s) { stats(s.universe.ports.root, s.universe.warps, s.name); }
+void statscommand(Session& s) {
+  stats(s.universe.ports.root, s.universe.warps, s.name);
+}
+
+// Command 9: the first character of the reply picks the feature; any other reply runs nothing.
+void closefeatures(Session& s) {
+  std::string reply = prompt("Port, pOcket, or Unexplored (P/O/U):  ");
+  int type = 0;
+  switch (reply.empty() ? '\0' : reply[0]) {
+    case 'O':
+    case 'o':
+      type = kPocket;
+      break;
+    case 'P':
+    case 'p':
+      type = kPort;
+      break;
+    case 'U':
+    case 'u':
+      type = kUnexplored;
+      break;
+    default:
+      return;
+  }
+  nearestfeature(s.universe.warps, s.universe.ports.root, type);
+}
+
+void portstorob(Session& s) {
+  find_clusters(s.universe.warps, s.universe.ports.root, porttest);
+}
 
 constexpr Command kCommands[] = {
     {0, "Exit ", exitcommand, false},
@@ -58,8 +89,8 @@ constexpr Command kCommands[] = {
     {6, "Show possible home sectors", nullptr, true},
     {7, "Plot course", nullptr, true},
     {8, "Map area graphically", nullptr, false},
-    {9, "Find close features", nullptr, true},
-    {10, "Find ports to rob", nullptr, true},
+    {9, "Find close features", closefeatures, true},
+    {10, "Find ports to rob", portstorob, true},
     {11, "Execute KR_XTRN.BAT", runbatchfile, true},
     {12, "Edit note file", editnotecommand, false},
     {99, nullptr, statscommand, true},

@@ -1,0 +1,114 @@
+// Command 9: the depth-limited search for pockets, ports or unexplored sectors, and its listing.
+#include "navigation/nearest.h"
+
+#include <vector>
+
+#include "platform/console.h"
+#include "reports/portclass.h"
+#include "shell/input.h"
+#include "shell/pause.h"
+
+namespace warpnav {
+namespace {
+
+constexpr int kPageLines = 13;
+
+bool ispocket(const SectorTable& warps, const _warp& sector) {
+  return countwarpsin(warps, sector.sector) == 1 && countwarps(sector) == 1;
+}
+
+}  // namespace
+
+void dealwithit(int type, const SectorTable& list, const _port* ports, const _warp& sector, int d,
+                int w, SectorList& l) {
+  const int16_t t = sector.warp[static_cast<size_t>(w)];
+  const auto dist = static_cast<int16_t>(d + 1);
+  switch (type) {
+    case kPocket:
+      if (const _warp* target = getsector(list, t); target && ispocket(list, *target))
+        addtolist(l, t, 0, dist);
+      break;
+    case kPort:
+      if (getport(ports, t)) addtolist(l, t, 0, dist);
+      break;
+    case kUnexplored:
+      addtolist(l, t, 0, dist);
+      break;
+    default:
+      break;
+  }
+}
+
+void recurseout(SectorTable& list, const _port* port, const _warp& sector, int dist, int maxdist,
+                int type, SectorList& l) {
+  // One frame per sector on the current path, each with the warp it examines next: the same
+  // order as a call per sector, without a call stack as deep as the depth limit.
+  struct Frame {
+    const _warp* sector;
+    int dist;
+    int w;
+  };
+  if (dist >= maxdist) return;
+  std::vector<Frame> path{{&sector, dist, 0}};
+  while (!path.empty()) {
+    Frame& f = path.back();
+    if (f.w >= kMaxWarps || f.sector->warp[static_cast<size_t>(f.w)] == 0) {
+      path.pop_back();
+      continue;
+    }
+    const int w = f.w++;
+    const int t = f.sector->warp[static_cast<size_t>(w)];
+    if (avoided(list, t)) continue;
+    if (const _warp* next = getsector(list, t)) {
+      if (type != kUnexplored) dealwithit(type, list, port, *f.sector, f.dist, w, l);
+      addavoid(list, f.sector->sector);
+      // A sector entered at the depth limit examines nothing and takes no mark.
+      const int depth = f.dist + 1;
+      if (depth < maxdist) path.push_back({next, depth, 0});
+    } else if (type == kUnexplored) {
+      dealwithit(type, list, port, *f.sector, f.dist, w, l);
+    }
+  }
+}
+
+void nearestfeature(SectorTable& area, const _port* ports, int type) {
+  SectorList found;
+  int lines = 0;
+  const int16_t start = promptnumber("Starting sector: ");
+  const _warp* from = getsector(area, start);
+  if (!from) {
+    outputwindow();
+    cprintf("You have not explored sector %d.\n\r", start);
+    return;
+  }
+  const int16_t maxdist = promptnumber("Distance to search: ");
+  outputwindow();
+  if (type == kPocket && ispocket(area, *from)) {
+    cprintf("*** You are in a pocket. (%d)\n\r", start);
+    ++lines;
+  } else if (type == kPort && getport(ports, start)) {
+    cprintf("*** There in a port in this sector. (%d)\r\n", start);
+    ++lines;
+  }
+  resetavoid(area);
+  recurseout(area, ports, *from, 0, maxdist, type, found);
+  resetavoid(area);
+  while (!empty(found)) {
+    const _list e = takefirst(found);
+    if (type == kPocket) {
+      cprintf("Sector %4d is a pocket, %2d warps away.\r\n", e.from, e.dist);
+    } else if (type == kPort) {
+      const _port* p = getport(ports, e.from);
+      cprintf("Sector %4d contains a class %d port, %2d warps away.\r\n", e.from,
+              p ? portclass(*p) : 0, e.dist);
+    } else {
+      cprintf("Sector %4d is unexplored, %2d warps away.\r\n", e.from, e.dist);
+    }
+    if (++lines == kPageLines) {
+      pause();
+      lines = 0;
+    }
+  }
+}
+
+}  // namespace warpnav

@@ -1,0 +1,28 @@
+// The nearest features around a sector: pockets, ports or unexplored sectors within a depth.
+#pragma once
+
+#include <cstdint>
+
+#include "navigation/sectorlist.h"
+#include "universe/universe.h"
+
+namespace warpnav {
+
+// Feature types of the search.
+inline constexpr int kPocket = 1;
+inline constexpr int kPort = 2;
+inline constexpr int kUnexplored = 3;
+
+// Command 9: asks for the starting sector and the depth, lists the features of `type` found,
+// nearest first, pausing after every 13 lines. Called with the whole screen as the console window.
+void nearestfeature(SectorTable& area, const _port* ports, int type);
+// The search from the explored `sector` at depth `dist`, down to `maxdist`: adds every feature of
+// `type` it meets to the sector set `l`, marking each sector it goes on from. Leaves marks set.
+void recurseout(SectorTable& list, const _port* port, const _warp& sector, int dist, int maxdist,
+                int type, SectorList& l);
+// Adds entry `w` of the warp list of `sector` (found at depth `d`) to `l` when it is a feature of
+// `type`. For types 1 and 2 the entry must be explored, for type 3 unexplored.
+void dealwithit(int type, const SectorTable& list, const _port* ports, const _warp& sector, int d,
+                int w, SectorList& l);
+
+}  // namespace warpnav
