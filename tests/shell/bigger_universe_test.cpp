@@ -1,0 +1,147 @@
+// Universes of other sizes end to end: every bound follows the number of sectors given.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "generate.h"
+#include "test_util.h"
+
+namespace warpnav {
+namespace {
+
+using test::RunResult;
+
+// The sector numbers a listing page shows in the output window (rows 12 to 25).
+std::vector<int> numbersin(const std::string& page, const std::regex& pattern) {
+  std::vector<int> found;
+  std::string out = test::pagerows(page, 12, 25);
+  for (std::sregex_iterator it(out.begin(), out.end(), pattern), end; it != end; ++it)
+    found.push_back(std::stoi((*it)[1]));
+  return found;
+}
+
+// The pages of a run, the first one without the start-up lines in front of it.
+std::vector<std::string> screens(const RunResult& r) {
+  auto pages = r.pages();
+  if (!pages.empty()) pages[0] = pages[0].substr(pages[0].find("notes.\n") + 7);
+  return pages;
+}
+
+class TwentySectorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // 3 -> 20 is one-way; 18 and 20 warp to each other and both buy equipment.
+    dir.write("small.sct",
+              test::warpfile({"1 2 3", "2 1", "3 1 20", "18 19 20", "19 18 20", "20 19 18"}, 20));
+    dir.write("small.prt",
+              test::portfile({"18 -10 10% 20 20% -30 30%", "20 40 40% -50 50% -60 60%"}, 20));
+    dir.write("small.not", "20 far corner\n");
+  }
+  RunResult run(const std::string& keys) {
+    return test::runwarpnav(dir.path, {"--sectors", "20", "small"}, " " + keys + "0\n");
+  }
+  test::TempDir dir;
+};
+
+TEST_F(TwentySectorTest, SectorReportBounds) {
+  RunResult r = run("1\n21\n 1\n20\n ");
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto pages = screens(r);
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(test::pagerows(pages[1], 12, 12), "Illegal sector number.");
+  EXPECT_NE(pages[2].find("**** Report for sector 20  (class 3)"), std::string::npos);
+  EXPECT_NE(pages[2].find("Warps in:        3     18     19"), std::string::npos);
+  EXPECT_NE(pages[2].find("*** Note: far corner"), std::string::npos);
+}
+
+TEST_F(TwentySectorTest, ListingsStopAtTheLastSector) {
+  RunResult r = run("3\n 5\n8\n21\n 10\n 99\n ");
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto pages = screens(r);
+  ASSERT_EQ(pages.size(), 5u);
+  EXPECT_NE(pages[1].find("3 »1» 20"), std::string::npos) << pages[1];
+  EXPECT_EQ(test::pagerows(pages[2], 12, 12), "Illegal sector number.");
+  EXPECT_NE(pages[3].find("(18 20)"), std::string::npos) << pages[3];
+  EXPECT_NE(pages[4].find("You have explored 6 sectors and 2 ports."), std::string::npos);
+}
+
+TEST_F(TwentySectorTest, NearestFeaturesWithinTheUniverse) {
+  RunResult r = run("9\nU\n1\n5\n ");
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto pages = screens(r);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(test::pagerows(pages[1], 12, 12), "");
+  r = run("9\nP\n3\n2\n ");
+  pages = screens(r);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_NE(pages[1].find("Sector   20 contains a class 3 port,  1 warps away."), std::string::npos)
+      << pages[1];
+  r = run("9\nP\n21\n ");
+  pages = screens(r);
+  EXPECT_NE(pages[1].find("You have not explored sector 21."), std::string::npos);
+}
+
+class FiveThousandSectorTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir = new test::TempDir;
+    GeneratorOptions o;
+    o.seed = 7;
+    o.sectors = 5000;
+    GeneratedUniverse g = generate(o);
+    dir->write("big.sct", g.sct);
+    dir->write("big.prt", g.prt);
+    dir->write("big.not", g.notes);
+  }
+  static void TearDownTestSuite() { delete dir; }
+  static RunResult run(const std::string& keys) {
+    return test::runwarpnav(dir->path, {"--sectors", "5000", "big"}, keys + "0\n");
+  }
+  static test::TempDir* dir;
+};
+test::TempDir* FiveThousandSectorTest::dir = nullptr;
+
+TEST_F(FiveThousandSectorTest, StatisticsAndReportBounds) {
+  RunResult r = run(" 1\n5001\n 1\n4999\n ");
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto pages = screens(r);
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_NE(pages[0].find("You have explored 4000 sectors and"), std::string::npos);
+  EXPECT_EQ(test::pagerows(pages[1], 12, 12), "Illegal sector number.");
+  EXPECT_EQ(pages[2].find("Illegal sector number."), std::string::npos);
+  EXPECT_NE(pages[2].find("Warps in:"), std::string::npos);
+}
+
+// Listings of unknown length are followed by Enters: each goes on at a pause, and "Command: "
+// asks again after an empty reply.
+TEST_F(FiveThousandSectorTest, PocketsAndOneWayWarpsCoverEverySector) {
+  RunResult r = run(" 2\n" + std::string(50, '\n') + "3\n" + std::string(50, '\n'));
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::vector<int> pockets, oneway;
+  for (const auto& page : screens(r)) {
+    for (int s : numbersin(page, std::regex(R"(\d+,[-\d]:(\d{1,4}))"))) pockets.push_back(s);
+    for (int s : numbersin(page, std::regex(R"(»1» (\d+))"))) oneway.push_back(s);
+  }
+  ASSERT_FALSE(pockets.empty());
+  ASSERT_FALSE(oneway.empty());
+  EXPECT_TRUE(std::is_sorted(pockets.begin(), pockets.end()));
+  EXPECT_GT(pockets.back(), 1000);
+  EXPECT_LE(pockets.back(), 5000);
+  EXPECT_GT(*std::max_element(oneway.begin(), oneway.end()), 1000);
+}
+
+TEST_F(FiveThousandSectorTest, PortsToRobAndNearestPorts) {
+  RunResult r = run(" 10\n" + std::string(200, '\n') + "9\nP\n1\n3\n" + std::string(50, '\n'));
+  ASSERT_EQ(r.status, 0) << r.out;
+  int groups = 0, ports = 0, beyond = 0;
+  for (const auto& page : screens(r)) {
+    for (int s : numbersin(page, std::regex(R"(\((\d+))"))) groups += s > 0, beyond += s > 1000;
+    ports += static_cast<int>(numbersin(page, std::regex(R"(Sector +(\d+) contains)")).size());
+  }
+  EXPECT_GT(groups, 0);
+  EXPECT_GT(beyond, 0);
+  EXPECT_GT(ports, 0);
+}
+
+}  // namespace
+}  // namespace warpnav
