@@ -75,6 +75,13 @@ std::string row(int y) {
   return rowtext(y);
 }
 
+std::vector<std::string> windowrows() {
+  std::vector<std::string> rows;
+  for (int y = 12; y <= 25; ++y) rows.push_back(row(y));
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
 std::string pagerows(const std::string& page, int from, int to) {
   std::istringstream in(page);
   std::string out, line;

@@ -21,6 +21,8 @@ HeadlessBackend& scripted(std::string keys);
 
 // The text of screen row `y` (1..25) without trailing blanks, as UTF-8.
 std::string row(int y);
+// The rows of the output window (12 to 25) on the screen now, trailing empty rows left out.
+std::vector<std::string> windowrows();
 // Rows from..to of a page (as HeadlessBackend::pages holds them), joined by "\n".
 std::string pagerows(const std::string& page, int from, int to);
 

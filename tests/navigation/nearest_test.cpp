@@ -219,14 +219,6 @@ TEST(NearestTest, ChainAsLongAsTheUniverse) {
   EXPECT_EQ(search(w, none, 1, 29998, kUnexplored), Found{});
 }
 
-// The command on a headless screen: the rows of the output window written so far.
-std::vector<std::string> outputrows() {
-  std::vector<std::string> rows;
-  for (int y = 12; y <= 25; ++y) rows.push_back(row(y));
-  while (!rows.empty() && rows.back().empty()) rows.pop_back();
-  return rows;
-}
-
 struct ScreenCase {
   const char* name;
   const char* warps;
@@ -247,7 +239,7 @@ TEST_P(ScreenTable, WritesTheLines) {
   PortTree p = makeports(ports);
   auto& screen = scripted(c.keys);
   nearestfeature(w, p.root, c.type);
-  EXPECT_EQ(outputrows(), c.rows);
+  EXPECT_EQ(test::windowrows(), c.rows);
   EXPECT_TRUE(screen.pages.empty());
   // The search clears its marks when it is over.
   for (int s = 1; s <= sectorcount(w); ++s) ASSERT_FALSE(avoided(w, s)) << s;
@@ -368,7 +360,7 @@ TEST(NearestTest, PausesAfterHeaderAndTwelveLines) {
   for (int s = 9; s <= 13; ++s) expected += "\n" + line(s, 2);
   EXPECT_EQ(test::pagerows(screen.pages[0], 12, 24), expected);
   EXPECT_EQ(test::pagerows(screen.pages[0], 25, 25), "");
-  EXPECT_EQ(outputrows(), (std::vector<std::string>{line(14, 2), line(15, 2)}));
+  EXPECT_EQ(test::windowrows(), (std::vector<std::string>{line(14, 2), line(15, 2)}));
 }
 
 TEST(NearestTest, PausesAfterThirteenLinesWithoutHeader) {
@@ -383,7 +375,7 @@ TEST(NearestTest, PausesAfterThirteenLinesWithoutHeader) {
   for (int s = 2; s <= 8; ++s) expected += line(s, 1) + "\n";
   for (int s = 9; s <= 14; ++s) expected += line(s, 2) + (s < 14 ? "\n" : "");
   EXPECT_EQ(test::pagerows(screen.pages[0], 12, 24), expected);
-  EXPECT_EQ(outputrows(), (std::vector<std::string>{line(15, 2)}));
+  EXPECT_EQ(test::windowrows(), (std::vector<std::string>{line(15, 2)}));
 }
 
 struct ChoiceCase {

@@ -52,13 +52,6 @@ void literalfillout(SectorTable& warp, const _port* port, SectorTest test, Secto
   }
 }
 
-std::vector<std::string> outputrows() {
-  std::vector<std::string> rows;
-  for (int y = 12; y <= 25; ++y) rows.push_back(row(y));
-  while (!rows.empty() && rows.back().empty()) rows.pop_back();
-  return rows;
-}
-
 struct GroupCase {
   const char* name;
   const char* warps;
@@ -79,7 +72,7 @@ TEST_P(GroupTable, ListsTheGroups) {
   find_clusters(w, p.root, porttest);
   std::vector<std::string> expected{kHeading};
   expected.insert(expected.end(), c.groups.begin(), c.groups.end());
-  EXPECT_EQ(outputrows(), expected);
+  EXPECT_EQ(test::windowrows(), expected);
   EXPECT_TRUE(screen.pages.empty());
 }
 
@@ -156,7 +149,7 @@ TEST(ClustersTest, DisplayClusterPrintsAndEmpties) {
   display_cluster(l, 12, n);
   EXPECT_EQ(n, 5);
   EXPECT_TRUE(empty(l));
-  EXPECT_EQ(outputrows(), (std::vector<std::string>{"(12 34 56)"}));
+  EXPECT_EQ(test::windowrows(), (std::vector<std::string>{"(12 34 56)"}));
 }
 
 // Pairs 2k-1 <-> 2k for k = 1..count, all buying equipment: `count` groups.
@@ -189,7 +182,7 @@ TEST(ClustersTest, PausesAfterEveryThirteenthGroup) {
   std::string second;
   for (int k = 14; k <= 26; ++k) second += pair(k) + (k < 26 ? "\n" : "");
   EXPECT_EQ(test::pagerows(screen.pages[1], 12, 24), second);
-  EXPECT_EQ(outputrows(), (std::vector<std::string>{pair(27)}));
+  EXPECT_EQ(test::windowrows(), (std::vector<std::string>{pair(27)}));
 }
 
 TEST(ClustersTest, ThirteenGroupsThenTheLoopsOwnPause) {
@@ -207,7 +200,7 @@ TEST(ClustersTest, TwelveGroupsNoPauseInside) {
   auto& screen = scripted("");
   find_clusters(s.universe.warps, s.universe.ports.root, porttest);
   EXPECT_TRUE(screen.pages.empty());
-  EXPECT_EQ(outputrows().size(), 13u);
+  EXPECT_EQ(test::windowrows().size(), 13u);
 }
 
 // 1 <-> 2 <-> ... <-> n, every sector buying equipment: one group of the whole universe.
