@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "bench_util.h"
 #include "platform/backends.h"
@@ -35,6 +37,40 @@ void runcommand(benchmark::State& state, int sectors, int number, const std::str
   }
   setbackend(nullptr);
 }
+
+// The explored sector farthest from sector 1 in warps, at most `limit` away: a course across
+// the universe.
+int farsector(const SectorTable& warps, int limit) {
+  std::vector<int> dist(warps.size() + 1, -1);
+  std::vector<int> queue{1};
+  dist[1] = 0;
+  int far = 1;
+  for (size_t i = 0; i < queue.size(); ++i) {
+    const _warp* w = getsector(warps, queue[i]);
+    if (!w || dist[queue[i]] == limit) continue;
+    for (int k = 0; k < countwarps(*w); ++k)
+      if (dist[w->warp[k]] < 0 && getsector(warps, w->warp[k])) {
+        dist[w->warp[k]] = dist[queue[i]] + 1;
+        queue.push_back(w->warp[k]);
+        if (dist[w->warp[k]] > dist[far]) far = w->warp[k];
+      }
+  }
+  return far;
+}
+
+void BM_TradeRoutesFromSector1(benchmark::State& state) {
+  runcommand(state, 20000, 4, "0\r0\r1\r");
+}
+void BM_HomeSectors(benchmark::State& state) {
+  runcommand(state, 20000, 6, "100\r");
+}
+void BM_CourseAcross(benchmark::State& state) {
+  int to = farsector(session(20000).universe.warps, 20);
+  runcommand(state, 20000, 7, "1\r" + std::to_string(to) + "\r");
+}
+BENCHMARK(BM_TradeRoutesFromSector1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeSectors)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CourseAcross)->Unit(benchmark::kMillisecond);
 
 void BM_Pockets(benchmark::State& state) {
   runcommand(state, 20000, 2, "");
