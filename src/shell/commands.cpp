@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "navigation/route.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "shell/input.h"
@@ -19,6 +20,10 @@ void exitcommand(Session& s) {
   clrscr();
 }
 
+void course(Session& s) {
+  plotcourse(s.universe.warps);
+}
+
 constexpr Command kCommands[] = {
     {0, "Exit ", exitcommand, false},
     {1, "Display sector infomation", nullptr, true},
@@ -27,7 +32,7 @@ constexpr Command kCommands[] = {
     {4, "Find trade routes", nullptr, true},
     {5, "Show ports by class", nullptr, true},
     {6, "Show possible home sectors", nullptr, true},
-    {7, "Plot course", nullptr, true},
+    {7, "Plot course", course, true},
     {8, "Map area graphically", nullptr, false},
     {9, "Find close features", nullptr, true},
     {10, "Find ports to rob", nullptr, true},
