@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "navigation/route.h"
+#include "navigation/traderoute.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "shell/input.h"
@@ -20,6 +21,9 @@ void exitcommand(Session& s) {
   clrscr();
 }
 
+void traderoutes(Session& s) {
+  traderoute(s.universe.warps, s.universe.ports.root);
+}
 void course(Session& s) {
   plotcourse(s.universe.warps);
 }
@@ -29,7 +33,7 @@ constexpr Command kCommands[] = {
     {1, "Display sector infomation", nullptr, true},
     {2, "Find pockets", nullptr, true},
     {3, "Find one way warps", nullptr, true},
-    {4, "Find trade routes", nullptr, true},
+    {4, "Find trade routes", traderoutes, true},
     {5, "Show ports by class", nullptr, true},
     {6, "Show possible home sectors", nullptr, true},
     {7, "Plot course", course, true},
