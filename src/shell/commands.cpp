@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "navigation/home.h"
 #include "navigation/route.h"
 #include "navigation/traderoute.h"
 #include "platform/console.h"
@@ -24,6 +25,9 @@ void exitcommand(Session& s) {
 void traderoutes(Session& s) {
   traderoute(s.universe.warps, s.universe.ports.root);
 }
+void homesectors(Session& s) {
+  findbase(s.universe.warps, s.universe.ports.root, s.universe.notes);
+}
 void course(Session& s) {
   plotcourse(s.universe.warps);
 }
@@ -35,7 +39,7 @@ constexpr Command kCommands[] = {
     {3, "Find one way warps", nullptr, true},
     {4, "Find trade routes", traderoutes, true},
     {5, "Show ports by class", nullptr, true},
-    {6, "Show possible home sectors", nullptr, true},
+    {6, "Show possible home sectors", homesectors, true},
     {7, "Plot course", course, true},
     {8, "Map area graphically", nullptr, false},
     {9, "Find close features", nullptr, true},
