@@ -4,7 +4,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "navigation/home.h"
 #include "navigation/nearest.h"
+#include "navigation/route.h"
+#include "navigation/traderoute.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "reports/classify.h"
@@ -79,15 +82,25 @@ void portstorob(Session& s) {
   find_clusters(s.universe.warps, s.universe.ports.root, porttest);
 }
 
+void traderoutes(Session& s) {
+  traderoute(s.universe.warps, s.universe.ports.root);
+}
+void homesectors(Session& s) {
+  findbase(s.universe.warps, s.universe.ports.root, s.universe.notes);
+}
+void course(Session& s) {
+  plotcourse(s.universe.warps);
+}
+
 constexpr Command kCommands[] = {
     {0, "Exit ", exitcommand, false},
     {1, "Display sector infomation", sectorreport, true},
     {2, "Find pockets", pockets, true},
     {3, "Find one way warps", onewaywarps, true},
-    {4, "Find trade routes", nullptr, true},
+    {4, "Find trade routes", traderoutes, true},
     {5, "Show ports by class", portsbyclass, true},
-    {6, "Show possible home sectors", nullptr, true},
-    {7, "Plot course", nullptr, true},
+    {6, "Show possible home sectors", homesectors, true},
+    {7, "Plot course", course, true},
     {8, "Map area graphically", nullptr, false},
     {9, "Find close features", closefeatures, true},
     {10, "Find ports to rob", portstorob, true},

@@ -1,0 +1,360 @@
+// Route searches and commands 4 and 6 on a dense universe, on one shaped like a player's record
+// and on the example universe, against the literal depth-first search where it can finish.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "navigation/home.h"
+#include "navigation/route.h"
+#include "navigation/traderoute.h"
+#include "platform/console.h"
+#include "universe/notes.h"
+#include "universe/portfile.h"
+#include "universe/warpfile.h"
+
+// The literal search is the tests' oracle, and the random tables theirs too: the benchmark shares
+// those copies of them.
+#include "../tests/navigation/literal_route_util.cpp"
+#include "../tests/navigation/random_universe_util.cpp"
+
+namespace warpnav {
+namespace {
+
+// Ports in every other sector, each good bought or sold at random, and notes naming two "class 0"
+// sectors and a "Stargate".
+void addports(Universe& u, std::mt19937& rng) {
+  const int n = sectorcount(u.warps);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+  std::string prt;
+  char field[32];
+  for (int k = 1; k <= n; ++k) {
+    std::snprintf(field, sizeof field, "%d", k);
+    prt += field;
+    if (k % 2) {
+      prt += " 0\n";
+      continue;
+    }
+    for (int good = 0; good < 3; ++good) {
+      const bool buys = pick(0, 1);
+      const int quantity = pick(100, 3000);
+      std::snprintf(field, sizeof field, " %s%d %d%%", buys ? "-" : "", quantity, pick(30, 100));
+      prt += field;
+    }
+    prt += '\n';
+  }
+  parseports(prt, u.ports, n);
+  u.ports.root = balanced_tree(u.ports.root);
+  u.notes = parsenotes("517 Stargate to 300\n212 class 0 port\n733 class 0 here\n");
+}
+
+// A dense universe: 1000 explored sectors with seven warps each. It starts as a random graph of
+// two-way warps, seven per sector; then 100 sectors keep a single warp in (the others that led
+// there lead elsewhere instead), so the home-sector finder has candidates.
+Universe denseuniverse() {
+  constexpr int n = kSectors, degree = kMaxWarps;
+  std::mt19937 rng(2024);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+  // Neighbours of a circulant graph (k +-1, 2, 3 and k + 500), mixed by random edge swaps.
+  std::vector<std::set<int>> next(n + 1);
+  for (int k = 1; k <= n; ++k)
+    for (int d : {1, 2, 3, -1, -2, -3, n / 2}) next[k].insert((k - 1 + d + n) % n + 1);
+  for (int swaps = 0; swaps < 50000; ++swaps) {
+    const int a = pick(1, n), c = pick(1, n);
+    const int b = *std::next(next[a].begin(), pick(0, degree - 1));
+    const int d = *std::next(next[c].begin(), pick(0, degree - 1));
+    if (a == c || a == d || b == c || b == d || next[a].count(d) || next[c].count(b)) continue;
+    next[a].erase(b), next[b].erase(a), next[c].erase(d), next[d].erase(c);
+    next[a].insert(d), next[d].insert(a), next[c].insert(b), next[b].insert(c);
+  }
+  std::vector<std::set<int>> in = next;  // two-way so far
+  std::vector<bool> lonely(n + 1, false);
+  for (int made = 0; made < 100;) {
+    const int home = pick(2, n);
+    if (lonely[home]) continue;
+    bool ok = true;
+    for (int x : in[home]) ok = ok && !lonely[x];
+    if (!ok) continue;
+    lonely[home] = true;
+    ++made;
+    const std::vector<int> senders(std::next(in[home].begin()), in[home].end());
+    for (int x : senders) {
+      int y;
+      do y = pick(1, n);
+      while (y == x || lonely[y] || next[x].count(y));
+      next[x].erase(home), in[home].erase(x);
+      next[x].insert(y), in[y].insert(x);
+    }
+  }
+
+  Universe u;
+  std::string sct;
+  char field[32];
+  for (int k = 1; k <= n; ++k) {
+    std::snprintf(field, sizeof field, "%d", k);
+    sct += field;
+    for (int t : next[k]) {
+      std::snprintf(field, sizeof field, " %d", t);
+      sct += field;
+    }
+    sct += '\n';
+  }
+  parsewarps(sct, u.warps, n, "dense.sct");
+  setupwarpsin(u.warps);
+  addports(u, rng);
+  return u;
+}
+
+// A universe shaped like a player's record of the game: 1000 sectors, about 800 explored, one to
+// five warps each, nearly all of them two-way. It stands in for the example universe.
+Universe recorduniverse() {
+  std::mt19937 rng(1999);
+  Universe u;
+  u.warps = test::randomuniverse({"record", kSectors, kSectors, 0.8, 1, 5, 0.95}, rng);
+  addports(u, rng);
+  return u;
+}
+
+Universe& record() {
+  static Universe u = recorduniverse();
+  return u;
+}
+
+Universe& dense() {
+  static Universe u = denseuniverse();
+  return u;
+}
+
+// The example universe, when the examples are there.
+Universe* example() {
+  static std::unique_ptr<Universe> u = [] {
+    const std::string base = WARPNAV_SOURCE_DIR "/examples/kesrun";
+    std::unique_ptr<Universe> e;
+    if (!std::filesystem::exists(base + ".sct")) return e;
+    e = std::make_unique<Universe>();
+    if (!readports(base + ".prt", e->ports).ok() || !readwarps(base + ".sct", e->warps).ok())
+      return std::unique_ptr<Universe>();
+    e->ports.root = balanced_tree(e->ports.root);
+    setupwarpsin(e->warps);
+    e->notes = readnotes(base + ".not");
+    return e;
+  }();
+  return u.get();
+}
+
+// Start and target pairs between explored sectors, the same for every run.
+std::vector<std::pair<int, int>> pairs(const SectorTable& warps, int count) {
+  std::vector<int> explored;
+  for (int s = 1; s <= sectorcount(warps); ++s)
+    if (getsector(warps, s)) explored.push_back(s);
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<size_t> any(0, explored.size() - 1);
+  std::vector<std::pair<int, int>> out;
+  for (int i = 0; i < count; ++i) out.emplace_back(explored[any(rng)], explored[any(rng)]);
+  return out;
+}
+
+// For each start, the explored sector farthest away within the range: the search must go through
+// nearly everything it can reach first.
+std::vector<std::pair<int, int>> farpairs(const SectorTable& warps, int count, int range) {
+  std::vector<std::pair<int, int>> out;
+  for (auto [from, unused] : pairs(warps, count)) {
+    const std::vector<int16_t> d = distancesfrom(warps, getsector(warps, from), range);
+    int far = from;
+    for (int s = 1; s <= sectorcount(warps); ++s)
+      if (getsector(warps, s) && d[s - 1] != kNoRoute && d[s - 1] >= d[far - 1]) far = s;
+    out.emplace_back(from, far);
+  }
+  return out;
+}
+
+// For each start, an explored sector that no route reaches: the search must try everything it can
+// reach within the range. None when every explored sector can be reached from everywhere.
+std::vector<std::pair<int, int>> unreachablepairs(const SectorTable& warps, int count) {
+  std::vector<std::pair<int, int>> out;
+  for (auto [from, unused] : pairs(warps, count)) {
+    const std::vector<int16_t> d = distancesfrom(warps, getsector(warps, from), kLongestRoute);
+    for (int s = sectorcount(warps); s >= 1; --s)
+      if (getsector(warps, s) && d[s - 1] == kNoRoute) {
+        out.emplace_back(from, s);
+        break;
+      }
+  }
+  return out;
+}
+
+// The literal search gives up after this many calls (a few seconds), leaving the table unmarked.
+constexpr long kLiteralBudget = 300'000'000;
+
+void runsearches(benchmark::State& state, Universe* u, const std::vector<std::pair<int, int>>& todo,
+                 bool literal) {
+  const int range = static_cast<int>(state.range(0));
+  _warplist route;
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto [from, to] = todo[i++ % todo.size()];
+    const _warp* source = getsector(u->warps, from);
+    int d = 0;
+    if (!literal) {
+      d = findroute(u->warps, route, source, to, range);
+    } else {
+      long budget = kLiteralBudget;
+      try {
+        d = test::literalroute(u->warps, route, source, to, range, &budget);
+      } catch (const test::SearchTooLong&) {
+        resetavoid(u->warps);
+        state.SkipWithError("the literal search gave up after 300 million calls");
+        break;
+      }
+    }
+    benchmark::DoNotOptimize(d);
+  }
+}
+
+enum class Pairs { random, farthest, unreachable };
+
+struct Subject {
+  const char* name;
+  Universe* (*universe)();
+  // Whether the universe has explored sectors that some starts cannot reach at all.
+  bool unreachable;
+};
+
+Universe* densep() {
+  return &dense();
+}
+Universe* recordp() {
+  return &record();
+}
+
+const Subject kSubjects[] = {
+    {"dense", densep, false},
+    {"record", recordp, true},
+    {"example", example, true},
+};
+
+// The literal search, timed at the ranges it finishes within about a second: every range for
+// targets it can reach; for targets it cannot, each range costs about 2.5 times the one before
+// (1.3 s at 16, hours at 25).
+const std::vector<int64_t> kLiteralRanges = {2, 3, 4, 5, 6, 8, 10, 12, 15, 20, 25};
+const std::vector<int64_t> kLiteralRangesUnreachable = {2, 4, 6, 8, 10, 12, 14, 16};
+
+// findroute and the literal search for each universe, kind of pairs and range.
+const bool kSearchesRegistered = [] {
+  const char* const kinds[] = {"random", "farthest", "unreachable"};
+  for (const Subject& subject : kSubjects) {
+    for (Pairs kind : {Pairs::random, Pairs::farthest, Pairs::unreachable}) {
+      for (bool literal : {false, true}) {
+        if (kind == Pairs::unreachable && !subject.unreachable) continue;
+        const std::string name = std::string(literal ? "literal/" : "findroute/") + subject.name +
+                                 "/" + kinds[static_cast<int>(kind)];
+        auto* b = benchmark::RegisterBenchmark(
+            name.c_str(), [subject, kind, literal](benchmark::State& state) {
+              Universe* u = subject.universe();
+              if (!u) {
+                state.SkipWithError("examples/kesrun.sct not found");
+                return;
+              }
+              const auto todo = kind == Pairs::random     ? pairs(u->warps, 512)
+                                : kind == Pairs::farthest ? farpairs(u->warps, 128, 25)
+                                                          : unreachablepairs(u->warps, 128);
+              if (todo.empty()) {
+                state.SkipWithError("every explored sector can be reached");
+                return;
+              }
+              runsearches(state, u, todo, literal);
+            });
+        b->Unit(benchmark::kMicrosecond);
+        if (!literal)
+          b->DenseRange(5, 25, 5);
+        else
+          for (int64_t r : kind == Pairs::unreachable ? kLiteralRangesUnreachable : kLiteralRanges)
+            b->Arg(r);
+      }
+    }
+  }
+  return true;
+}();
+
+// A console that shows nothing and answers with a script, then with a blank for every pause.
+class ScriptBackend : public ConsoleBackend {
+ public:
+  void present(const ScreenImage&, int, int) override {}
+  bool waitkey(KeyEvent& key) override {
+    key = KeyEvent{at < script.size() ? static_cast<unsigned char>(script[at++]) : ' ', 0};
+    return true;
+  }
+  bool keywaiting() override { return true; }
+  void pausing(const ScreenImage&) override { ++pauses; }
+  std::string script;
+  size_t at = 0;
+  long pauses = 0;
+};
+
+ScriptBackend& scriptconsole() {
+  static ScriptBackend* b = [] {
+    auto owned = std::make_unique<ScriptBackend>();
+    ScriptBackend* raw = owned.get();
+    setbackend(std::move(owned));
+    return raw;
+  }();
+  return *b;
+}
+
+// One whole run of a command: the questions answered, every page written, every pause passed.
+template <typename Command>
+void runcommand(benchmark::State& state, Universe* u, const std::string& answers, Command run) {
+  if (!u) {
+    state.SkipWithError("examples/kesrun.sct not found");
+    return;
+  }
+  ScriptBackend& console = scriptconsole();
+  console.pauses = 0;
+  for (auto _ : state) {
+    console.script = answers;
+    console.at = 0;
+    resetconsole();
+    run(*u);
+  }
+  // Full pages of 13 lines that one run writes.
+  state.counters["pages"] = static_cast<double>(console.pauses) / state.iterations();
+}
+
+// The starting sector of command 4: the first explored sector with a port.
+std::string tradeanswers(const Universe& u) {
+  for (int s = 1; s <= sectorcount(u.warps); ++s)
+    if (getsector(u.warps, s) && getport(u.ports.root, s))
+      return "0\r0\r" + std::to_string(s) + "\r";
+  return "0\r0\r1\r";
+}
+
+// Command 4 with a starting sector and command 6 with a largest distance of 30, per universe.
+const bool kCommandsRegistered = [] {
+  for (const Subject& subject : kSubjects) {
+    benchmark::RegisterBenchmark((std::string("command4/") + subject.name).c_str(),
+                                 [subject](benchmark::State& state) {
+                                   Universe* u = subject.universe();
+                                   runcommand(state, u, u ? tradeanswers(*u) : "", [](Universe& v) {
+                                     traderoute(v.warps, v.ports.root);
+                                   });
+                                 })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("command6/") + subject.name).c_str(),
+                                 [subject](benchmark::State& state) {
+                                   runcommand(state, subject.universe(), "30\r", [](Universe& v) {
+                                     findbase(v.warps, v.ports.root, v.notes);
+                                   });
+                                 })
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
+}  // namespace
+}  // namespace warpnav

@@ -1,0 +1,145 @@
+// Command 4: the pair tests good by good, the listing with its partial lines removed, distances.
+#include "navigation/traderoute.h"
+
+#include <vector>
+
+#include "navigation/route.h"
+#include "platform/console.h"
+#include "shell/input.h"
+#include "shell/pause.h"
+
+namespace warpnav {
+namespace {
+
+constexpr int kTradeRange = 25;
+constexpr int kLinesPerPage = 13;
+
+struct Good {
+  int16_t _port::*quantity;
+  int16_t _port::*percent;
+  int (*match)(const _port&, const _port&);
+  // The entry when the left-hand port buys, and when the right-hand port buys.
+  const char* toleft;
+  const char* toright;
+};
+
+// In the order the tests run: each good first towards the left-hand port, then the other way.
+// "\256" and "\257" are the code page 437 bytes of the arrows.
+const Good kGoods[] = {
+    {&_port::fuelore, &_port::fuelperc, fmatch, "%4d \256f\256 %-4d ", "%4d \257f\257 %-4d "},
+    {&_port::organics, &_port::orgperc, omatch, "%4d \256o\256 %-4d ", "%4d \257o\257 %-4d "},
+    {&_port::equipment, &_port::equiperc, ematch, "%4d \256e\256 %-4d ", "%4d \257e\257 %-4d "},
+};
+
+bool trades(const Good& good, const _port& buyer, const _port& seller, int volume, int perc) {
+  return good.match(buyer, seller) && seller.*good.quantity >= volume &&
+         -(buyer.*good.quantity) >= volume && buyer.*good.percent >= perc &&
+         seller.*good.percent >= perc;
+}
+
+int16_t askuntil(const char* question, bool (*valid)(int, int), int sectors) {
+  int16_t answer;
+  do answer = promptnumber(question, kMaxReply);
+  while (!valid(answer, sectors));
+  return answer;
+}
+
+// Distances from the starting sector. The first search may meet marks left from before the
+// command, so it runs as a search of its own; it ends with every mark cleared, and from then on
+// one table from the starting sector answers every pair with the figure a search would give.
+struct StartDistances {
+  SectorTable& path;
+  int source;
+  int searches = 0;
+  std::vector<int16_t> table;
+
+  int to(int target) {
+    if (searches++ == 0) {
+      _warplist route;
+      const int d = findroute(path, route, getsector(path, source), target, kTradeRange);
+      freeroute(route);
+      resetavoid(path);
+      return d;
+    }
+    if (table.empty()) table = distancesfrom(path, getsector(path, source), kTradeRange);
+    return table[static_cast<size_t>(target - 1)];
+  }
+};
+
+}  // namespace
+
+int fmatch(const _port& one, const _port& two) {
+  return one.fuelore < 0 && two.fuelore > 0;
+}
+int omatch(const _port& one, const _port& two) {
+  return one.organics < 0 && two.organics > 0;
+}
+int ematch(const _port& one, const _port& two) {
+  return one.equipment < 0 && two.equipment > 0;
+}
+
+void traderoute(SectorTable& path, const _port* ports) {
+  const int sectors = sectorcount(path);
+  std::vector<char> used(static_cast<size_t>(sectors) + 1, 0);
+  int lines = 0;
+  const int perc = askuntil(
+      "Minimum trade percentage: ", [](int a, int) { return a >= 0 && a <= 100; }, sectors);
+  const int volume = askuntil(
+      "Minimum trade volume: ", [](int a, int) { return a >= 0; }, sectors);
+  const int source = askuntil(
+      "Starting sector [none]: ", [](int a, int n) { return a >= 0 && a <= n; }, sectors);
+  outputwindow();
+  textcolor(7);
+  StartDistances start{path, source, 0, {}};
+
+  for (int p = 1; p <= sectors; ++p) {
+    const _port* walked = getport(ports, p);
+    if (!walked) continue;
+    if (const _warp* here = getsector(path, p)) {
+      for (int i = 0, n = countwarps(*here); i < n; ++i) {
+        const int sector = here->warp[static_cast<size_t>(i)];
+        const _port* other = getport(ports, sector);
+        if (!other || sector < 0 || sector > sectors || used[static_cast<size_t>(sector)] ||
+            !canwarp(getsector(path, sector), p))
+          continue;
+        int f1 = 0, f2 = 0;
+        for (const Good& good : kGoods) {
+          if (trades(good, *other, *walked, volume, perc)) {
+            cprintf(good.toleft, sector, p);
+            ++f1;
+          }
+          if (trades(good, *walked, *other, volume, perc)) {
+            cprintf(good.toright, sector, p);
+            ++f2;
+          }
+        }
+        if (f1 > 0 && f2 > 0) {
+          if (source != 0) {
+            const int d = start.to(sector);
+            if (d == 0)
+              cputs("You are already there!");
+            else if (d == kNoRoute)
+              cputs("Cannot compute distance.");
+            else
+              cprintf("Distance: %d", d);
+          }
+          if (++lines == kLinesPerPage) {
+            pause();
+            lines = 0;
+          } else {
+            cputs("\r\n");
+          }
+        } else {
+          // The entries of this pair vanish and the cursor returns to the start of the line; the
+          // carriage return goes through the console, as it is the only screen there is.
+          delline();
+          cputs("\r");
+        }
+      }
+    }
+    used[static_cast<size_t>(p)] = 1;
+  }
+  cputs("\r\n");
+}
+
+}  // namespace warpnav
