@@ -19,10 +19,9 @@
 #include "universe/portfile.h"
 #include "universe/warpfile.h"
 
-// The literal search is the tests' oracle, and the random tables theirs too: the benchmark shares
-// those copies of them.
-#include "../tests/navigation/literal_route_util.cpp"
-#include "../tests/navigation/random_universe_util.cpp"
+// The tests' oracle (the literal search) and their random universes.
+#include "navigation/literal_route.h"
+#include "navigation/random_universe.h"
 
 namespace warpnav {
 namespace {

@@ -1,6 +1,7 @@
 // The cell screen and its conio-style operations; the backend only shows it and supplies keys.
 #include "platform/console.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -53,7 +54,7 @@ void blankrow(int absy) {
 void scrollup(int fromrow) {
   auto& s = state();
   for (int row = fromrow; row < s.bottom; ++row)
-    for (int cx = s.left; cx <= s.right; ++cx) at(cx, row) = at(cx, row + 1);
+    std::copy(&at(s.left, row + 1), &at(s.right, row + 1) + 1, &at(s.left, row));
   blankrow(s.bottom);
 }
 

@@ -1,5 +1,5 @@
 // The literal depth-first route search, kept only to check the breadth-first one against it.
-#include "literal_route.h"
+#include "navigation/literal_route.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // Random sector tables: explored share, warps per sector, two-way share, order of the lists.
-#include "random_universe.h"
+#include "navigation/random_universe.h"
 
 #include <algorithm>
 #include <vector>
