@@ -81,6 +81,20 @@ TEST_F(TwentySectorTest, NearestFeaturesWithinTheUniverse) {
   EXPECT_NE(pages[1].find("You have not explored sector 21."), std::string::npos);
 }
 
+TEST_F(TwentySectorTest, CoursesTradeRoutesAndHomeSectors) {
+  // Command 4 asks for the starting sector again until it lies within the universe.
+  RunResult r = run("7\n1\n20\n 7\n20\n1\n 4\n0\n0\n21\n1\n 6\n5\n ");
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto pages = screens(r);
+  ASSERT_EQ(pages.size(), 5u);
+  EXPECT_EQ(test::pagerows(pages[1], 12, 13), "Distance:  2\n1»3»20");
+  EXPECT_EQ(test::pagerows(pages[2], 12, 12),
+            "Cannot compute path with current universe database.");
+  EXPECT_NE(pages[3].find("Starting sector [none]: 1"), std::string::npos);
+  EXPECT_EQ(test::pagerows(pages[3], 12, 12), "  20 »f» 18     20 «o« 18   Distance: 2");
+  EXPECT_EQ(test::pagerows(pages[4], 12, 12), "Sector    3 (1« 2»), 1 to Terra.");
+}
+
 class FiveThousandSectorTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -128,6 +142,29 @@ TEST_F(FiveThousandSectorTest, PocketsAndOneWayWarpsCoverEverySector) {
   EXPECT_GT(pockets.back(), 1000);
   EXPECT_LE(pockets.back(), 5000);
   EXPECT_GT(*std::max_element(oneway.begin(), oneway.end()), 1000);
+}
+
+TEST_F(FiveThousandSectorTest, CoursesTradeRoutesAndHomeSectors) {
+  // The course to the highest explored sector there is a route to, within 20 warps.
+  RunResult r = run(" 7\n1\n4999\n 4\n0\n0\n5001\n-1\n1\n" + std::string(100, '\n') + "6\n40\n" +
+                    std::string(50, '\n'));
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto pages = screens(r);
+  ASSERT_GE(pages.size(), 3u);
+  std::string course = test::pagerows(pages[1], 12, 13);
+  EXPECT_TRUE(course.rfind("Distance:  ", 0) == 0 || course.rfind("Cannot compute", 0) == 0);
+  EXPECT_NE(pages[2].find("Starting sector [none]: 1"), std::string::npos);
+  int pairs = 0, distances = 0, homes = 0, beyond = 0;
+  for (const auto& page : pages) {
+    for (int s : numbersin(page, std::regex(R"( *(\d+) (?:«|»)[foe](?:«|»))")))
+      pairs++, beyond += s > 1000;
+    distances += static_cast<int>(numbersin(page, std::regex(R"(Distance: (\d+))")).size());
+    for (int s : numbersin(page, std::regex(R"(Sector +(\d+) \(1«)"))) homes++, beyond += s > 1000;
+  }
+  EXPECT_GT(pairs, 0);
+  EXPECT_GT(distances, 0);
+  EXPECT_GT(homes, 0);
+  EXPECT_GT(beyond, 0);
 }
 
 TEST_F(FiveThousandSectorTest, PortsToRobAndNearestPorts) {

@@ -126,6 +126,11 @@ void choose_explored(Rng& rng, Shape& shape, int n, int explored) {
     }
   std::vector<char> keep(n + 1, 0);
   for (int p = 1; p <= n; ++p) {
+    // A home sector (one warp in, more out) shows only with its source and targets explored.
+    if (g[p].count >= 2 && incoming[p] == 1) {
+      keep[p] = keep[source[p]] = 1;
+      for (int k = 0; k < g[p].count; ++k) keep[g[p].warp[k]] = 1;
+    }
     if (g[p].count != 1 || incoming[p] != 1) continue;
     shape.pockets.push_back(p);
     keep[p] = keep[source[p]] = 1;
@@ -229,6 +234,15 @@ Shape build_normal(Rng& rng, const GeneratorOptions& opt, int n) {
   }
   std::vector<int> oneway_pocket_sectors;
   for (int i = 0; i < oneway_pockets; ++i) oneway_pocket_sectors.push_back(order[next++]);
+  // Home sectors: one two-way warp in from a hub and one-way warps out, so that they have one
+  // warp in and more than one out.
+  // Their one-way warps come out of the one-way share, and they need room below the cap.
+  const double home_room = std::clamp((6.0 - opt.warps) / 1.5, 0.0, 1.0);
+  const int homes = n >= 40 && oneway_wanted >= 4 && home_room > 0.5
+                        ? std::max(2, static_cast<int>(std::lround(n * 0.004)))
+                        : 0;
+  std::vector<int> home_sectors;
+  for (int i = 0; i < homes && next + 1 < order.size(); ++i) home_sectors.push_back(order[next++]);
   std::vector<int>& core = shape.core;
   core.push_back(1);
   core.insert(core.end(), order.begin() + static_cast<std::ptrdiff_t>(next), order.end());
@@ -370,6 +384,26 @@ Shape build_normal(Rng& rng, const GeneratorOptions& opt, int n) {
           break;
         }
       }
+
+  for (int h : home_sectors) {
+    int hub = 0;
+    for (int tries = 0; tries < 1000 && hub == 0; ++tries) {
+      const int s = gen_choose(rng, core);
+      if (g[s].count < maxdeg) hub = s;
+    }
+    for (int s : core)
+      if (hub == 0 && g[s].count < maxdeg) hub = s;
+    if (hub == 0) hub = 1;  // unreachable with room below the cap; keeps the sector connected
+    add_pair(g, h, hub);
+    const int outs = gen_pick(rng, 1, 2);
+    for (int k = 0, tries = 0; k < outs && tries < 100; ++tries) {
+      const int t = gen_choose(rng, core);
+      if (t != hub && !has_warp(g, h, t)) {
+        add_warp(g, h, t);
+        ++k;
+      }
+    }
+  }
 
   choose_explored(rng, shape, n, std::clamp(static_cast<int>(std::lround(opt.explored * n)), 1, n));
   return shape;
