@@ -82,6 +82,12 @@ std::vector<std::string> windowrows() {
   return rows;
 }
 
+std::string windowtext() {
+  std::string out;
+  for (const auto& r : windowrows()) out += r + "\n";
+  return out;
+}
+
 std::string pagerows(const std::string& page, int from, int to) {
   std::istringstream in(page);
   std::string out, line;

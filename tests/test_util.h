@@ -23,6 +23,8 @@ HeadlessBackend& scripted(std::string keys);
 std::string row(int y);
 // The rows of the output window (12 to 25) on the screen now, trailing empty rows left out.
 std::vector<std::string> windowrows();
+// The same rows as text, each ended by "\n".
+std::string windowtext();
 // Rows from..to of a page (as HeadlessBackend::pages holds them), joined by "\n".
 std::string pagerows(const std::string& page, int from, int to);
 

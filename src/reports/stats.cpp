@@ -20,16 +20,7 @@ int nwarps(const SectorTable& warps) {
 }
 
 void nports(const _port* ports, int& c) {
-  // Any search tree may come here, the unbalanced chain too: a stack of our own, not recursion.
-  std::vector<const _port*> pending;
-  if (ports) pending.push_back(ports);
-  while (!pending.empty()) {
-    const _port* p = pending.back();
-    pending.pop_back();
-    ++c;
-    if (p->left) pending.push_back(p->left);
-    if (p->right) pending.push_back(p->right);
-  }
+  portsinorder(ports, [&c](const _port*) { ++c; });
 }
 
 void stats(const _port* ports, const SectorTable& warps, const std::string& name) {

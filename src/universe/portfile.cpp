@@ -90,20 +90,11 @@ LoadResult readports(const std::string& universe, PortTree& ports, int sectors) 
 }
 
 void traverse(BalanceState& s, _port* t) {
-  // In order, with a stack of our own: the chain as read is as deep as it is long.
-  std::vector<_port*> stack;
-  while (t || !stack.empty()) {
-    while (t) {
-      stack.push_back(t);
-      t = t->left;
-    }
-    t = stack.back();
-    stack.pop_back();
+  portsinorder(t, [&s](_port* p) {
     ++s.n;
     if (static_cast<size_t>(s.n) >= s.table.size()) s.table.resize(s.table.size() * 2 + 2);
-    s.table[static_cast<size_t>(s.n)] = t;
-    t = t->right;
-  }
+    s.table[static_cast<size_t>(s.n)] = p;
+  });
 }
 
 void grow(BalanceState& s, int low, int high) {

@@ -77,6 +77,23 @@ const _warp* getsector(const SectorTable& list, int sector);
 // The port of `sector` in the tree below `list`, or null.
 _port* getport(_port* list, int sector);
 const _port* getport(const _port* list, int sector);
+// Calls visit(port) for every record below `t` in ascending sector order, without recursion:
+// the chain the reader builds is as deep as it is long.
+template <typename Port, typename Visit>
+void portsinorder(Port* t, Visit&& visit) {
+  std::vector<Port*> stack;
+  while (t || !stack.empty()) {
+    while (t) {
+      stack.push_back(t);
+      t = t->left;
+    }
+    t = stack.back();
+    stack.pop_back();
+    Port* right = t->right;  // read first: the visit may relink the record
+    visit(t);
+    t = right;
+  }
+}
 // Warps in the list of an explored sector: the slots before the first 0, at most 7.
 int countwarps(const _warp& sector);
 // The stored incoming count of the explored sector `check` (negative while it is marked).

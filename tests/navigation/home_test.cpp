@@ -42,14 +42,8 @@ std::vector<int> incomings(const SectorTable& t) {
   return v;
 }
 
-// Rows 12 to 25 of the screen, trailing blank rows dropped.
 std::string output() {
-  std::string out;
-  int last = 11;
-  for (int y = 12; y <= 25; ++y)
-    if (!test::row(y).empty()) last = y;
-  for (int y = 12; y <= last; ++y) out += test::row(y) + "\n";
-  return out;
+  return test::windowtext();
 }
 
 HeadlessBackend& run(SectorTable& warps, const PortTree& ports, const NoteList& notes,

@@ -25,14 +25,8 @@ std::string port(int sector, int f, int fp, int o, int op, int e, int ep) {
          std::to_string(ep) + "%\n";
 }
 
-// Rows 12 to 25 of the screen, trailing blank rows dropped.
 std::string output() {
-  std::string out;
-  int last = 11;
-  for (int y = 12; y <= 25; ++y)
-    if (!test::row(y).empty()) last = y;
-  for (int y = 12; y <= last; ++y) out += test::row(y) + "\n";
-  return out;
+  return test::windowtext();
 }
 
 // Runs command 4 with `answers` typed at its questions (and spare keys for pauses).

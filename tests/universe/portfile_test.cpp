@@ -38,20 +38,10 @@ std::optional<Goods> readone(const std::string& line) {
   return Goods{p.fuelore, p.fuelperc, p.organics, p.orgperc, p.equipment, p.equiperc};
 }
 
-// The sectors of the tree in order, walked with a stack of our own.
+// The sectors of the tree in order.
 std::vector<int> inorder(const _port* t) {
   std::vector<int> out;
-  std::vector<const _port*> stack;
-  while (t || !stack.empty()) {
-    while (t) {
-      stack.push_back(t);
-      t = t->left;
-    }
-    t = stack.back();
-    stack.pop_back();
-    out.push_back(t->sector);
-    t = t->right;
-  }
+  portsinorder(t, [&out](const _port* p) { out.push_back(p->sector); });
   return out;
 }
 
