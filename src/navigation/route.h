@@ -13,8 +13,10 @@ namespace warpnav {
 // distance d has d entries; distance 0 is the empty route.
 using _warplist = std::vector<int16_t>;
 
-// Routes longer than this count as none, however large the range.
-inline constexpr int kLongestRoute = 1000;
+// Routes longer than this count as none, however large the range: the longest distance that is
+// not the "no route" value. A universe of 1000 sectors has no simple route of 1000 warps, so
+// there the bound never bites; bigger universes can have longer routes.
+inline constexpr int kLongestRoute = kNoRoute - 1;
 
 // 1 when `target` is in the warp list of `sector`; 0 otherwise and for a null record.
 int canwarp(const _warp* sector, int target);

@@ -174,24 +174,26 @@ SectorTable chain(int sectors, int explored) {
   return makewarps(text, sectors);
 }
 
-// A route longer than 1000 warps counts as none whatever the range; 1000 warps still count.
-TEST(RouteTest, RoutesOfMoreThanAThousandWarpsCountAsNone) {
-  SectorTable t = chain(1002, 1001);
+// A route longer than 9998 warps counts as none whatever the range (9999 means no route);
+// 9998 warps still count, and so do routes of over 1000 warps in bigger universes.
+TEST(RouteTest, RoutesUpToTheNoRouteValueCount) {
+  SectorTable t = chain(10001, 10000);
   _warplist route;
-  EXPECT_EQ(findroute(t, route, getsector(t, 1), 1001, 30000), 1000);
-  ASSERT_EQ(route.size(), 1000u);
+  EXPECT_EQ(findroute(t, route, getsector(t, 1), 1002, 30000), 1001);
+  EXPECT_EQ(findroute(t, route, getsector(t, 1), 9999, 30000), 9998);
+  ASSERT_EQ(route.size(), 9998u);
   EXPECT_EQ(route.front(), 1);
-  EXPECT_EQ(route.back(), 1000);
-  EXPECT_EQ(findroute(t, route, getsector(t, 1), 1002, 30000), kNoRoute);
+  EXPECT_EQ(route.back(), 9998);
+  EXPECT_EQ(findroute(t, route, getsector(t, 1), 10000, 30000), kNoRoute);
   EXPECT_TRUE(route.empty());
-  EXPECT_EQ(findroute(t, route, getsector(t, 2), 1002, 30000), 1000);
-  EXPECT_EQ(findroute(t, route, getsector(t, 1), 1001, 999), kNoRoute);
+  EXPECT_EQ(findroute(t, route, getsector(t, 2), 10000, 30000), 9998);
+  EXPECT_EQ(findroute(t, route, getsector(t, 1), 1002, 1000), kNoRoute);
 
-  EXPECT_EQ(distancesfrom(t, getsector(t, 1), 30000)[1000], 1000);
-  EXPECT_EQ(distancesfrom(t, getsector(t, 1), 30000)[1001], kNoRoute);
-  const std::vector<int16_t> to = distancesto(t, reversewarps(t), 1002, 30000);
+  EXPECT_EQ(distancesfrom(t, getsector(t, 1), 30000)[9998], 9998);
+  EXPECT_EQ(distancesfrom(t, getsector(t, 1), 30000)[9999], kNoRoute);
+  const std::vector<int16_t> to = distancesto(t, reversewarps(t), 10001, 30000);
   EXPECT_EQ(to[0], kNoRoute);
-  EXPECT_EQ(to[1], 1000);
+  EXPECT_EQ(to[2], 9998);
 }
 
 // Fixture for the small cases: 1 lists 2 and 3, both lead to 4, 4 leads on to 5 and back to 1;
