@@ -1,8 +1,7 @@
 // DOS text-mode reading, line pieces and decimal conversion.
 #include "universe/text.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 namespace warpnav {
 
@@ -19,10 +18,16 @@ std::string dostext(std::string_view raw) {
 }
 
 bool readfile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  // stdio rather than a stream: a directory or a read error is a failure to report, not a throw.
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  out.clear();
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
 }
 
 bool LineReader::next(std::string_view& piece) {
@@ -49,7 +54,16 @@ long readlong(std::string_view text) {
 }
 
 int16_t readdecimal(std::string_view text) {
-  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned long>(readlong(text))));
+  // Wrapping arithmetic keeps the true low 16 bits of any number of digits.
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  uint16_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = static_cast<uint16_t>(value * 10u + static_cast<unsigned>(text[i] - '0'));
+  if (negative) value = static_cast<uint16_t>(0u - value);
+  return static_cast<int16_t>(value);
 }
 
 int16_t clamp16(long value) {

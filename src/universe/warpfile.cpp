@@ -2,6 +2,7 @@
 #include "universe/warpfile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -112,7 +113,10 @@ void setupwarpsin(SectorTable& w) {
     if (!slot) continue;
     int n = countwarps(*slot);
     for (int i = 0; i < n; ++i)
-      if (_warp* target = getsector(w, slot->warp[i])) ++target->incoming;
+      // The count stops at the largest 16-bit value: only its sign and whether it is 1 are
+      // ever read, and a wrapped count would look like an avoid mark.
+      if (_warp* target = getsector(w, slot->warp[i]); target && target->incoming < INT16_MAX)
+        ++target->incoming;
     std::qsort(slot->warp.data(), static_cast<size_t>(n), sizeof(int16_t), fcmp);
   }
 }

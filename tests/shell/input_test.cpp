@@ -79,9 +79,10 @@ TEST(InputTest, PromptnumberReadsADecimalNumber) {
     const char* keys;
     int value;
   };
-  for (Case c :
-       {Case{"7\r", 7}, Case{" 7\r", 7}, Case{"-3\r", -3}, Case{"12abc\r", 12}, Case{"x\r", 0},
-        Case{"\r", 0}, Case{"+5\r", 5}, Case{"65537\r", 1}, Case{"40000\r", -25536}}) {
+  for (Case c : {Case{"7\r", 7}, Case{" 7\r", 7}, Case{"-3\r", -3}, Case{"12abc\r", 12},
+                 Case{"x\r", 0}, Case{"\r", 0}, Case{"+5\r", 5}, Case{"65537\r", 1},
+                 Case{"40000\r", -25536}, Case{"10000007169\r", 1}, Case{"-65535\r", 1},
+                 Case{"65536\r", 0}, Case{"99999999999999999999\r", -1}}) {
     test::scripted(c.keys);
     EXPECT_EQ(promptnumber("N: "), c.value) << c.keys;
   }

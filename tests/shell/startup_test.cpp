@@ -108,6 +108,26 @@ TEST_F(StartupTest, FailuresStopWithTheirMessagesAndStatuses) {
   }
 }
 
+// Regression: a file that opens but cannot be read (a directory) ended in an uncaught throw.
+TEST_F(StartupTest, UnreadableFilesFailLikeMissingOnes) {
+  for (std::string f : {"game.prt", "game.sct"}) {
+    SetUp();
+    std::remove(dir.file(f).c_str());
+    ::mkdir(dir.file(f).c_str(), 0755);
+    RunResult r = run(" 0\n");
+    EXPECT_EQ(r.status, 1) << f;
+    EXPECT_NE(r.out.find("Error:  " + f + " not found.\n"), std::string::npos) << r.out;
+    ::rmdir(dir.file(f).c_str());
+  }
+  SetUp();
+  std::remove(dir.file("game.not").c_str());
+  ::mkdir(dir.file("game.not").c_str(), 0755);
+  RunResult r = run(" 1\n3\n 0\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.pages().size(), 2u);
+  EXPECT_EQ(r.pages()[1].find("*** Note:"), std::string::npos);
+}
+
 TEST_F(StartupTest, MissingNoteFileMeansNoNotes) {
   std::remove(dir.file("game.not").c_str());
   EXPECT_EQ(run(" 0\n").status, 0);

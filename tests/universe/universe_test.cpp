@@ -41,6 +41,10 @@ TEST_F(UniverseTest, AvoidMarks) {
   EXPECT_EQ(avoided(t, 5), 0);
   remavoid(t, 3);  // unmarked: unchanged
   EXPECT_EQ(countwarpsin(t, 3), 2);
+  remavoid(t, 1);  // clears a mark
+  EXPECT_EQ(avoided(t, 1), 0);
+  EXPECT_EQ(countwarpsin(t, 1), 4);
+  addavoid(t, 1);
   addavoid(t, 2);
   resetavoid(t);
   for (int s = 1; s <= 10; ++s) EXPECT_EQ(avoided(t, s), 0) << s;
@@ -64,6 +68,13 @@ TEST(CleanupTest, ReleasesWhatExists) {
   cleanup(u.warps, u.ports);
   EXPECT_EQ(getsector(u.warps, 1), nullptr);
   EXPECT_EQ(u.ports.root, nullptr);
+  u.warps = test::makewarps("1 2\n2 1\n", 5);
+  u.ports = test::makeports("2 -1 1% 2 2% 3 3%\n4 1 1% 2 2% 3 3%\n5 1 1% 2 2% 3 3%\n", 5);
+  ASSERT_NE(getport(u.ports.root, 4), nullptr);
+  cleanup(u.warps, u.ports);
+  EXPECT_EQ(getsector(u.warps, 2), nullptr);
+  EXPECT_EQ(u.ports.root, nullptr);
+  EXPECT_TRUE(u.ports.records.empty());
 }
 
 }  // namespace

@@ -140,6 +140,20 @@ TEST(WarpFileTest, SetupCountsIncomingAndSorts) {
   EXPECT_EQ(getsector(t, 9), nullptr);  // unexplored: counted nowhere
 }
 
+// Regression: a count past 32767 wrapped negative, which reads as an avoid mark none can clear.
+TEST(WarpFileTest, IncomingCountStopsAtTheLargest16BitValue) {
+  std::string text = "1 2\n2 1\n";
+  for (int k = 3; k <= 4700; ++k) text += std::to_string(k) + " 1 1 1 1 1 1 1\n";
+  SectorTable t = test::makewarps(text, 5000);
+  EXPECT_EQ(countwarpsin(t, 1), 32767);
+  EXPECT_EQ(avoided(t, 1), 0);
+  addavoid(t, 1);
+  EXPECT_EQ(avoided(t, 1), 1);
+  resetavoid(t);
+  EXPECT_EQ(avoided(t, 1), 0);
+  EXPECT_EQ(countwarpsin(t, 2), 1);
+}
+
 TEST(WarpFileTest, LargerUniverseSize) {
   SectorTable t = test::makewarps("1 30000\n30000 1\n", 30000);
   EXPECT_EQ(sectorcount(t), 30000);
