@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "generate.h"
+#include "navigation/route.h"
 #include "test_util.h"
 
 namespace warpnav {
@@ -106,14 +107,20 @@ class FiveThousandSectorTest : public ::testing::Test {
     dir->write("big.sct", g.sct);
     dir->write("big.prt", g.prt);
     dir->write("big.not", g.notes);
+    warps = new SectorTable(test::makewarps(g.sct, 5000));
   }
-  static void TearDownTestSuite() { delete dir; }
+  static void TearDownTestSuite() {
+    delete dir;
+    delete warps;
+  }
   static RunResult run(const std::string& keys) {
     return test::runwarpnav(dir->path, {"--sectors", "5000", "big"}, keys + "0\n");
   }
   static test::TempDir* dir;
+  static SectorTable* warps;
 };
 test::TempDir* FiveThousandSectorTest::dir = nullptr;
+SectorTable* FiveThousandSectorTest::warps = nullptr;
 
 TEST_F(FiveThousandSectorTest, StatisticsAndReportBounds) {
   RunResult r = run(" 1\n5001\n 1\n4999\n ");
@@ -145,14 +152,25 @@ TEST_F(FiveThousandSectorTest, PocketsAndOneWayWarpsCoverEverySector) {
 }
 
 TEST_F(FiveThousandSectorTest, CoursesTradeRoutesAndHomeSectors) {
-  // The course to the highest explored sector there is a route to, within 20 warps.
-  RunResult r = run(" 7\n1\n4999\n 4\n0\n0\n5001\n-1\n1\n" + std::string(100, '\n') + "6\n40\n" +
-                    std::string(50, '\n'));
+  // The course to the highest sector above 1000 that has a route of at most 20 warps from 1.
+  int to = 5000, distance = kNoRoute;
+  _warplist route;
+  for (; to > 1000 && distance == kNoRoute; --to)
+    distance = findroute(*warps, route, getsector(*warps, 1), to, 20);
+  ++to;
+  ASSERT_NE(distance, kNoRoute);
+  std::string courseline;
+  for (int16_t s : route) courseline += std::to_string(s) + "»";
+  courseline += std::to_string(to);
+  RunResult r = run(" 7\n1\n" + std::to_string(to) + "\n 4\n0\n0\n5001\n-1\n1\n" +
+                    std::string(100, '\n') + "6\n40\n" + std::string(50, '\n'));
   ASSERT_EQ(r.status, 0) << r.out;
   auto pages = screens(r);
   ASSERT_GE(pages.size(), 3u);
-  std::string course = test::pagerows(pages[1], 12, 13);
-  EXPECT_TRUE(course.rfind("Distance:  ", 0) == 0 || course.rfind("Cannot compute", 0) == 0);
+  EXPECT_EQ(test::pagerows(pages[1], 12, 12), "Distance:  " + std::to_string(distance));
+  std::string shown;  // the course line, wrapped at 80 columns
+  for (int y = 13; y <= 25; ++y) shown += test::pagerows(pages[1], y, y);
+  EXPECT_EQ(shown, courseline);
   EXPECT_NE(pages[2].find("Starting sector [none]: 1"), std::string::npos);
   int pairs = 0, distances = 0, homes = 0, beyond = 0;
   for (const auto& page : pages) {

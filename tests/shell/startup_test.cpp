@@ -166,6 +166,35 @@ TEST_F(StartupTest, BatchFileFoundAlongPath) {
   EXPECT_NE(r.out.find("from path x\n"), std::string::npos);
 }
 
+// Every question's text, byte for byte: input ends at the question, so the last screen shows it.
+TEST_F(StartupTest, QuestionTexts) {
+  const std::pair<const char*, const char*> cases[] = {
+      {" ", "Command: "},
+      {" 1\n", "Sector number:  "},
+      {" 4\n", "Minimum trade percentage: "},
+      {" 4\n50\n", "Minimum trade volume: "},
+      {" 4\n50\n0\n", "Starting sector [none]: "},
+      {" 5\n", "Port class to find:  "},
+      {" 5\n1\n", "Specific sector:  "},
+      {" 6\n", "Max distance to allow:  "},
+      {" 7\n", "From: "},
+      {" 7\n1\n", "To: "},
+      {" 9\n", "Port, pOcket, or Unexplored (P/O/U):  "},
+      {" 9\nP\n", "Starting sector: "},
+      {" 9\nP\n1\n", "Distance to search: "},
+      {" 11\n", "Parameters:  "},
+  };
+  for (const auto& [keys, question] : cases) {
+    RunResult r = run(keys);
+    EXPECT_EQ(r.status, 2) << keys;
+    ASSERT_FALSE(r.pages().empty()) << keys;
+    EXPECT_EQ(
+        test::pagerows(r.pages().back(), 11, 11).rfind("╚═══╡" + std::string(question) + "·", 0),
+        0u)
+        << keys << ": " << test::pagerows(r.pages().back(), 11, 11);
+  }
+}
+
 TEST_F(StartupTest, HelpAndVersion) {
   RunResult r = run("", {"--help"});
   EXPECT_EQ(r.status, 0);
