@@ -18,7 +18,7 @@ void clearline() {
 std::string ngets(size_t buffer) {
   const size_t limit = std::min(kMaxReply, buffer > 0 ? buffer - 1 : 0);
   std::string reply;
-  while (reply.size() < limit) {
+  for (;;) {
     int key = getch();
     if (key == 13) break;
     if (key == 0) {
@@ -32,6 +32,9 @@ std::string ngets(size_t buffer) {
       }
       continue;
     }
+    // A full reply takes no more characters but still waits for Enter, so that nothing typed
+    // beyond it runs early or spills into the next question.
+    if (reply.size() >= limit) continue;
     reply += static_cast<char>(key);
     cprintf("%c", key);
   }

@@ -17,8 +17,8 @@ void clearline();
 // Clears the field, writes `message` and reads the reply typed behind it. The whole screen must
 // be the console window. The reply holds at most `buffer` - 1 characters.
 std::string prompt(std::string_view message, size_t buffer = kReplyBuffer);
-// Reads one reply with echo and backspace editing; ends at Enter or when `buffer` - 1 (at most
-// 255) characters are stored.
+// Reads one reply with echo and backspace editing until Enter; it holds at most `buffer` - 1
+// (at most 255) characters, and further characters are ignored.
 std::string ngets(size_t buffer = kReplyBuffer);
 // A question whose reply is read as a decimal number (0 when it holds none).
 int16_t promptnumber(std::string_view message, size_t buffer = kReplyBuffer);

@@ -145,13 +145,12 @@ TEST(ConsoleTest, CprintfFormatsWithoutLimit) {
 }
 
 TEST(ConsoleTest, KeysWithoutCharacterCodeGiveZeroThenScanCode) {
-  auto& b = test::scripted(std::string("a\0H\r", 4));
+  auto& b = test::scripted(std::string("a\0H", 3));
   EXPECT_EQ(getch(), 'a');
   EXPECT_EQ(kbhit(), 1);
   EXPECT_EQ(getch(), 0);
-  EXPECT_EQ(kbhit(), 1);  // the scan code is still waiting
+  EXPECT_EQ(kbhit(), 1);  // the scan code is still waiting, with nothing else behind it
   EXPECT_EQ(getch(), scan::kUp);
-  EXPECT_EQ(getch(), 13);
   EXPECT_EQ(kbhit(), 0);
   EXPECT_TRUE(b.pages.empty());
 }

@@ -26,6 +26,9 @@ TEST(HeadlessTest, CrLfSeenByKbhitIsStillOneEnter) {
   EXPECT_EQ(kbhit(), 1);
   EXPECT_EQ(getch(), 'x');
   EXPECT_EQ(kbhit(), 0);
+  test::scripted("\r\n");
+  EXPECT_EQ(getch(), 13);
+  EXPECT_EQ(kbhit(), 0);  // the line feed belongs to the Enter
 }
 
 TEST(HeadlessTest, PauseWaitWritesTheScreen) {
@@ -40,7 +43,7 @@ TEST(HeadlessTest, PauseWaitWritesTheScreen) {
   EXPECT_EQ(b.pages[0], expected);
 }
 
-TEST(HeadlessTest, EndOfInputWritesTheScreenOnceAndExitsWithStatus2) {
+TEST(HeadlessTest, EndOfInputSaysSoAndExitsWithStatus2) {
   EXPECT_EXIT(
       {
         auto& b = test::scripted("");

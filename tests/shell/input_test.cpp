@@ -65,13 +65,16 @@ TEST(InputTest, BackspaceRestoresTheDots) {
 }
 
 TEST(InputTest, ReplyNeverOverrunsItsBuffer) {
-  // 100 characters into an 80-character buffer: the reply ends at 79 without Enter.
+  // 100 characters into an 80-character buffer: 79 are kept and echoed, the rest ignored until
+  // Enter, so no key is left for the next question.
   test::scripted(std::string(100, 'x') + "\r");
   EXPECT_EQ(prompt("Q: "), std::string(79, 'x'));
-  // The longest reply of all stops at 255.
-  test::scripted(std::string(300, 'y'));
-  EXPECT_EQ(prompt("Q: ", 1000), std::string(255, 'y'));
-  EXPECT_EQ(kbhit(), 1);
+  EXPECT_EQ(kbhit(), 0);
+  EXPECT_EQ((wherey() - 11) * 80 + wherex(), 9 + 79);  // echoed up to the 79th only
+  // Backspace still works on a full reply; the longest reply of all holds 255.
+  test::scripted(std::string(300, 'y') + "\bz\r");
+  EXPECT_EQ(prompt("Q: ", 1000), std::string(254, 'y') + "z");
+  EXPECT_EQ(kbhit(), 0);
 }
 
 TEST(InputTest, PromptnumberReadsADecimalNumber) {

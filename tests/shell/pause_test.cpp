@@ -26,13 +26,27 @@ TEST(PauseTest, NoticeBlinksOverTheFrameAndIsRestored) {
   EXPECT_EQ(currentattr(), 7);
 }
 
+// Records the notice's cells as they stand while the pause waits.
+class NoticeRecorder : public HeadlessBackend {
+ public:
+  NoticeRecorder() : HeadlessBackend([] { return ' '; }) {}
+  void pausing(const ScreenImage& screen) override {
+    for (int x = 55; x <= 69; ++x) notice.push_back(screen[10 * kScreenWidth + x - 1]);
+  }
+  std::vector<Cell> notice;
+};
+
 TEST(PauseTest, NoticeIsWhiteBlinking) {
-  test::scripted("");
-  window(1, 1, 80, 25);
-  gotoxy(55, 11);
-  textcolor(143);
-  cputs("[Press any key]");
-  EXPECT_EQ(cellat(55, 11).attr, 0x8F);
+  auto recorder = std::make_unique<NoticeRecorder>();
+  NoticeRecorder& r = *recorder;
+  setbackend(std::move(recorder));
+  resetconsole();
+  pause();
+  ASSERT_EQ(r.notice.size(), 15u);
+  const std::string text = "[Press any key]";
+  for (size_t i = 0; i < text.size(); ++i)
+    EXPECT_EQ(r.notice[i], (Cell{static_cast<uint8_t>(text[i]), 0x8F})) << i;
+  setbackend(nullptr);
 }
 
 TEST(PauseTest, AKeyWithoutCharacterCodeIsTakenWhole) {

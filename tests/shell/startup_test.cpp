@@ -130,7 +130,12 @@ TEST_F(StartupTest, UnreadableFilesFailLikeMissingOnes) {
 
 TEST_F(StartupTest, MissingNoteFileMeansNoNotes) {
   std::remove(dir.file("game.not").c_str());
-  EXPECT_EQ(run(" 0\n").status, 0);
+  RunResult r = run(" 1\n3\n 0\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  ASSERT_EQ(r.pages().size(), 2u);
+  EXPECT_NE(r.pages()[1].find("Warps out:"), std::string::npos);
+  EXPECT_EQ(r.pages()[1].find("*** Note:"), std::string::npos);
 }
 
 TEST_F(StartupTest, PrintAtThePauseAppendsToTheGamesPrintFile) {
@@ -142,7 +147,10 @@ TEST_F(StartupTest, PrintAtThePauseAppendsToTheGamesPrintFile) {
 }
 
 TEST_F(StartupTest, BatchFileRunsWithEachReplyAfresh) {
-  dir.write("KR_XTRN", "#!/bin/sh\necho \"batch got [$*]\"\necho \"$*\" >> ran.txt\n");
+  // The batch file must not read the keys meant for warpnav: its standard input is empty.
+  dir.write("KR_XTRN",
+            "#!/bin/sh\necho \"batch got [$*]\"\necho \"$*\" >> ran.txt\n"
+            "if read line; then echo \"stdin:$line\" >> ran.txt; fi\n");
   ::chmod(dir.file("KR_XTRN").c_str(), 0755);
   RunResult r = run(" 11\na b\n 11\nc\n 11\n\n 0\n");
   EXPECT_EQ(r.status, 0) << r.err;
@@ -238,8 +246,10 @@ TEST(SectorsOptionTest, RejectsBadValuesBeforeReadingAnything) {
                                         {"--sectors"},
                                         {"--sectors", "999999999999", "g"}}) {
     test::RunResult r = test::runwarpnav(dir.path, args, "");
-    EXPECT_EQ(r.status, 1) << args[1];
-    EXPECT_EQ(r.out, "") << "nothing is read: " << args[1];
+    std::string shown;
+    for (const auto& a : args) shown += a + " ";
+    EXPECT_EQ(r.status, 1) << shown;
+    EXPECT_EQ(r.out, "") << "nothing is read: " << shown;
     EXPECT_NE(r.err.find("--sectors needs a number of sectors from 1 to 30000"), std::string::npos);
   }
 }
