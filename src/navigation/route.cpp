@@ -18,26 +18,13 @@ namespace {
 
 constexpr int kPlotRange = 20;
 
-// getsector, countwarps and the table size as the inner loops of the searches want them: inline.
 bool intable(const SectorTable& warps, int sector) {
   return sector >= 1 && static_cast<size_t>(sector) <= warps.size();
 }
 
-const _warp* record(const SectorTable& warps, int sector) {
-  if (!intable(warps, sector)) return nullptr;
-  const auto& slot = warps[static_cast<size_t>(sector - 1)];
-  return slot ? &*slot : nullptr;
-}
-
-int listlength(const _warp& sector) {
-  int n = 0;
-  while (n < kMaxWarps && sector.warp[static_cast<size_t>(n)] != 0) ++n;
-  return n;
-}
-
 // A sector a route may pass through: explored and not marked.
 const _warp* passable(const SectorTable& warps, int sector) {
-  const _warp* w = record(warps, sector);
+  const _warp* w = getsector(warps, sector);
   return w && w->incoming >= 0 ? w : nullptr;
 }
 
@@ -88,7 +75,7 @@ bool listed(const SectorTable& warps, int target) {
 
 int canwarp(const _warp* sector, int target) {
   if (!sector) return 0;
-  for (int i = 0, n = listlength(*sector); i < n; ++i)
+  for (int i = 0, n = countwarps(*sector); i < n; ++i)
     if (sector->warp[i] == target) return 1;
   return 0;
 }
@@ -123,7 +110,7 @@ int findroute(SectorTable& warps, _warplist& route, const _warp* source, int tar
       levelend = tail;
     }
     const _warp* here = b.reached[head];
-    for (int i = 0, n = listlength(*here); i < n; ++i) {
+    for (int i = 0, n = countwarps(*here); i < n; ++i) {
       const int w = here->warp[static_cast<size_t>(i)];
       if (!intable(warps, w) || b.seen[static_cast<size_t>(w)] == b.stamp) continue;
       b.seen[static_cast<size_t>(w)] = b.stamp;  // passable or not, nothing changes that here
@@ -166,9 +153,9 @@ std::vector<int16_t> distancesfrom(const SectorTable& warps, const _warp* source
       ++level;
       levelend = tail;
     }
-    const _warp* here = head == 0 ? source : record(warps, b.queue[head]);
+    const _warp* here = head == 0 ? source : getsector(warps, b.queue[head]);
     const bool deeper = level + 1 < limit;
-    for (int i = 0, n = listlength(*here); i < n; ++i) {
+    for (int i = 0, n = countwarps(*here); i < n; ++i) {
       const int w = here->warp[i];
       if (!intable(warps, w) || dist[static_cast<size_t>(w - 1)] != kNoRoute) continue;
       dist[static_cast<size_t>(w - 1)] = static_cast<int16_t>(level + 1);

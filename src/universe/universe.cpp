@@ -13,16 +13,6 @@ int sectorcount(const SectorTable& list) {
   return static_cast<int>(list.size());
 }
 
-_warp* getsector(SectorTable& list, int sector) {
-  if (sector < 1 || sector > sectorcount(list)) return nullptr;
-  auto& slot = list[static_cast<size_t>(sector - 1)];
-  return slot ? &*slot : nullptr;
-}
-
-const _warp* getsector(const SectorTable& list, int sector) {
-  return getsector(const_cast<SectorTable&>(list), sector);
-}
-
 _port* getport(_port* list, int sector) {
   while (list && list->sector != sector) list = list->sector > sector ? list->left : list->right;
   return list;
@@ -30,12 +20,6 @@ _port* getport(_port* list, int sector) {
 
 const _port* getport(const _port* list, int sector) {
   return getport(const_cast<_port*>(list), sector);
-}
-
-int countwarps(const _warp& sector) {
-  int n = 0;
-  while (n < kMaxWarps && sector.warp[n] != 0) ++n;
-  return n;
 }
 
 int countwarpsin(const SectorTable& warps, int check) {

@@ -71,9 +71,16 @@ SectorTable makesectortable(int sectors = kSectors);
 // The number of sectors of the universe (slots of the table).
 int sectorcount(const SectorTable& list);
 
-// The record of `sector`, or null when it is 0, outside the table, or unexplored.
-_warp* getsector(SectorTable& list, int sector);
-const _warp* getsector(const SectorTable& list, int sector);
+// The record of `sector`, or null when it is 0, outside the table, or unexplored. Inline: the
+// searches call it in their innermost loops.
+inline _warp* getsector(SectorTable& list, int sector) {
+  if (sector < 1 || static_cast<size_t>(sector) > list.size()) return nullptr;
+  auto& slot = list[static_cast<size_t>(sector - 1)];
+  return slot ? &*slot : nullptr;
+}
+inline const _warp* getsector(const SectorTable& list, int sector) {
+  return getsector(const_cast<SectorTable&>(list), sector);
+}
 // The port of `sector` in the tree below `list`, or null.
 _port* getport(_port* list, int sector);
 const _port* getport(const _port* list, int sector);
@@ -95,7 +102,11 @@ void portsinorder(Port* t, Visit&& visit) {
   }
 }
 // Warps in the list of an explored sector: the slots before the first 0, at most 7.
-int countwarps(const _warp& sector);
+inline int countwarps(const _warp& sector) {
+  int n = 0;
+  while (n < kMaxWarps && sector.warp[static_cast<size_t>(n)] != 0) ++n;
+  return n;
+}
 // The stored incoming count of the explored sector `check` (negative while it is marked).
 int countwarpsin(const SectorTable& warps, int check);
 // 1 when `from` is unexplored or lists `to`; 0 when `from` is explored and does not.
