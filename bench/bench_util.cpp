@@ -9,9 +9,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "universe/notes.h"
-#include "universe/portfile.h"
-#include "universe/warpfile.h"
+#include "universe/load.h"
 
 namespace warpnav::bench {
 
@@ -34,11 +32,8 @@ std::string universefiles(const GeneratorOptions& o) {
 
 Universe loadfiles(const std::string& base, int sectors) {
   Universe u;
-  if (!readports(base + ".prt", u.ports, sectors).ok()) throw std::runtime_error("ports");
-  u.ports.root = balanced_tree(u.ports.root);
-  if (!readwarps(base + ".sct", u.warps, sectors).ok()) throw std::runtime_error("warps");
-  setupwarpsin(u.warps);
-  u.notes = readnotes(base + ".not");
+  if (LoadResult r = loaduniverse(gamefiles(base), u, sectors); !r.ok())
+    throw std::runtime_error(r.message);
   return u;
 }
 

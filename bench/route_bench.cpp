@@ -137,11 +137,7 @@ Universe* example() {
     std::unique_ptr<Universe> e;
     if (!std::filesystem::exists(base + ".sct")) return e;
     e = std::make_unique<Universe>();
-    if (!readports(base + ".prt", e->ports).ok() || !readwarps(base + ".sct", e->warps).ok())
-      return std::unique_ptr<Universe>();
-    e->ports.root = balanced_tree(e->ports.root);
-    setupwarpsin(e->warps);
-    e->notes = readnotes(base + ".not");
+    if (!loaduniverse(gamefiles(base), *e).ok()) return std::unique_ptr<Universe>();
     return e;
   }();
   return u.get();
@@ -290,7 +286,7 @@ class ScriptBackend : public ConsoleBackend {
     return true;
   }
   bool keywaiting() override { return true; }
-  void pausing(const ScreenImage&) override { ++pauses; }
+  void waiting(WaitKind kind, const ScreenImage&) override { pauses += kind == WaitKind::pause; }
   std::string script;
   size_t at = 0;
   long pauses = 0;

@@ -7,6 +7,7 @@
 
 #include "platform/backends.h"
 #include "shell/session.h"
+#include "universe/portfile.h"
 
 namespace warpnav::test {
 
@@ -15,6 +16,33 @@ namespace warpnav::test {
 SectorTable makewarps(std::string_view text, int sectors = 1000);
 // The port tree from port-file text (missing trailing lines: no port), balanced.
 PortTree makeports(std::string_view text, int sectors = 1000);
+
+// A balanced port tree from records in ascending sector order. Unlike port-file text this can
+// hold quantities of 0, which the file grammar cannot write.
+inline PortTree porttree(const std::vector<_port>& ports) {
+  PortTree tree;
+  for (const _port& p : ports) {
+    _port& r = tree.records.emplace_back(p);
+    r.left = tree.root;
+    r.right = nullptr;
+    tree.root = &r;
+  }
+  tree.root = balanced_tree(tree.root);
+  return tree;
+}
+
+inline _port portat(int sector, int fuelore, int organics, int equipment, int fuelperc = 100,
+                    int orgperc = 100, int equiperc = 100) {
+  _port p;
+  p.sector = static_cast<int16_t>(sector);
+  p.fuelore = static_cast<int16_t>(fuelore);
+  p.organics = static_cast<int16_t>(organics);
+  p.equipment = static_cast<int16_t>(equipment);
+  p.fuelperc = static_cast<int16_t>(fuelperc);
+  p.orgperc = static_cast<int16_t>(orgperc);
+  p.equiperc = static_cast<int16_t>(equiperc);
+  return p;
+}
 
 // Installs a headless console fed with `keys` and returns it (owned by the console).
 HeadlessBackend& scripted(std::string keys);

@@ -6,15 +6,15 @@
 
 #include "navigation/route.h"
 #include "platform/console.h"
-#include "reports/portclass.h"
-#include "shell/input.h"
-#include "shell/pause.h"
+#include "ui/input.h"
+#include "ui/pager.h"
+#include "ui/pause.h"
 #include "universe/notes.h"
+#include "universe/portclass.h"
 
 namespace warpnav {
 namespace {
 
-constexpr int kLinesPerPage = 13;
 constexpr int kTerra = 1;
 
 // One warp in, not exactly one warp out, and every warp out into an explored sector.
@@ -37,7 +37,7 @@ int searched(SectorTable& warp, const _warp& from, int to, int mdist) {
 }  // namespace
 
 void findbase(SectorTable& warp, const _port* port, const NoteList& note) {
-  int lines = 0;
+  Pager pager{13};
   const int mdist = promptnumber("Max distance to allow:  ");
   outputwindow();
   const int zero1 = kTerra;
@@ -81,10 +81,7 @@ void findbase(SectorTable& warp, const _port* port, const NoteList& note) {
     if (starp && dist[3] != kNoRoute) cprintf(", %d to Starport", dist[3]);
     if (const _port* p = getport(port, s)) cprintf(", class %d", portclass(*p));
     cputs(".\n\r");
-    if (++lines == kLinesPerPage) {
-      pause();
-      lines = 0;
-    }
+    pageline(pager);
   }
 }
 

@@ -4,14 +4,13 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "reports/portclass.h"
-#include "shell/input.h"
-#include "shell/pause.h"
+#include "ui/input.h"
+#include "ui/pager.h"
+#include "ui/pause.h"
+#include "universe/portclass.h"
 
 namespace warpnav {
 namespace {
-
-constexpr int kPageLines = 13;
 
 bool ispocket(const SectorTable& warps, const _warp& sector) {
   return countwarpsin(warps, sector.sector) == 1 && countwarps(sector) == 1;
@@ -73,7 +72,7 @@ void recurseout(SectorTable& list, const _port* port, const _warp& sector, int d
 
 void nearestfeature(SectorTable& area, const _port* ports, int type) {
   SectorList found;
-  int lines = 0;
+  Pager pager{13};
   const int16_t start = promptnumber("Starting sector: ");
   const _warp* from = getsector(area, start);
   if (!from) {
@@ -85,10 +84,10 @@ void nearestfeature(SectorTable& area, const _port* ports, int type) {
   outputwindow();
   if (type == kPocket && ispocket(area, *from)) {
     cprintf("*** You are in a pocket. (%d)\n\r", start);
-    ++lines;
+    pageline(pager);
   } else if (type == kPort && getport(ports, start)) {
     cprintf("*** There in a port in this sector. (%d)\r\n", start);
-    ++lines;
+    pageline(pager);
   }
   resetavoid(area);
   recurseout(area, ports, *from, 0, maxdist, type, found);
@@ -104,10 +103,7 @@ void nearestfeature(SectorTable& area, const _port* ports, int type) {
     } else {
       cprintf("Sector %4d is unexplored, %2d warps away.\r\n", e.from, e.dist);
     }
-    if (++lines == kPageLines) {
-      pause();
-      lines = 0;
-    }
+    pageline(pager);
   }
 }
 

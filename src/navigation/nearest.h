@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "navigation/sectorlist.h"
+#include "universe/sectorlist.h"
 #include "universe/universe.h"
 
 namespace warpnav {

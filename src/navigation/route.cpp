@@ -10,8 +10,8 @@
 #include <algorithm>
 
 #include "platform/console.h"
-#include "shell/input.h"
-#include "shell/pause.h"
+#include "ui/input.h"
+#include "ui/pause.h"
 
 namespace warpnav {
 namespace {

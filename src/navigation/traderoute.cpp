@@ -5,14 +5,14 @@
 
 #include "navigation/route.h"
 #include "platform/console.h"
-#include "shell/input.h"
-#include "shell/pause.h"
+#include "ui/input.h"
+#include "ui/pager.h"
+#include "ui/pause.h"
 
 namespace warpnav {
 namespace {
 
 constexpr int kTradeRange = 25;
-constexpr int kLinesPerPage = 13;
 
 struct Good {
   int16_t _port::*quantity;
@@ -81,7 +81,7 @@ int ematch(const _port& one, const _port& two) {
 void traderoute(SectorTable& path, const _port* ports) {
   const int sectors = sectorcount(path);
   std::vector<char> used(static_cast<size_t>(sectors) + 1, 0);
-  int lines = 0;
+  Pager pager{13};
   const int perc = askuntil(
       "Minimum trade percentage: ", [](int a, int) { return a >= 0 && a <= 100; }, sectors);
   const int volume = askuntil(
@@ -123,12 +123,8 @@ void traderoute(SectorTable& path, const _port* ports) {
             else
               cprintf("Distance: %d", d);
           }
-          if (++lines == kLinesPerPage) {
-            pause();
-            lines = 0;
-          } else {
-            cputs("\r\n");
-          }
+          // A full page ends at the pause, which clears the window; other lines end here.
+          if (!pageline(pager)) cputs("\r\n");
         } else {
           // The entries of this pair vanish and the cursor returns to the start of the line; the
           // carriage return goes through the console, as it is the only screen there is.

@@ -19,7 +19,7 @@ class HeadlessBackend : public ConsoleBackend {
   void present(const ScreenImage&, int, int) override {}
   bool waitkey(KeyEvent& key) override;
   bool keywaiting() override;
-  void pausing(const ScreenImage& screen) override;
+  void waiting(WaitKind kind, const ScreenImage& screen) override;
   void inputended(const ScreenImage& screen) override;
   void report(std::string_view message) override;
 

@@ -26,6 +26,7 @@ struct ConsoleState {
   uint8_t attr = 7;
   int pendingscan = -1;  // scan code owed after a 0 from getch()
   bool pausenext = false;
+  const Picture* picture = nullptr;  // shown in place of the cells while set
   std::unique_ptr<ConsoleBackend> backend = std::make_unique<NullBackend>();
 };
 
@@ -104,6 +105,7 @@ ConsoleBackend& setbackend(std::unique_ptr<ConsoleBackend> next) {
   s.backend = next ? std::move(next) : std::make_unique<NullBackend>();
   s.pendingscan = -1;
   s.pausenext = false;
+  s.picture = nullptr;
   return *s.backend;
 }
 
@@ -125,6 +127,7 @@ void resetconsole() {
   s.attr = 7;
   s.pendingscan = -1;
   s.pausenext = false;
+  s.picture = nullptr;
 }
 
 void window(int left, int top, int right, int bottom) {
@@ -206,6 +209,51 @@ void pausewait() {
   state().pausenext = true;
 }
 
+void showpicture(const Picture& picture) {
+  state().picture = &picture;
+}
+
+void showtext() {
+  state().picture = nullptr;
+}
+
+Display display() {
+  return state().picture ? Display::picture : Display::text;
+}
+
+namespace {
+
+void presentnow() {
+  auto& s = state();
+  if (s.picture)
+    s.backend->presentpicture(*s.picture);
+  else
+    s.backend->present(s.cells, s.left + s.x - 1, s.top + s.y - 1);
+}
+
+// Waits for the next whole key from the backend; the end of input ends the program.
+KeyEvent waitforkey() {
+  auto& s = state();
+  const WaitKind kind = s.pausenext ? WaitKind::pause
+                        : s.picture ? WaitKind::picture
+                                    : WaitKind::key;
+  s.backend->waiting(kind, s.cells);
+  presentnow();
+  KeyEvent key;
+  if (!s.backend->waitkey(key)) {
+    // The end of scripted input: nothing further can be typed, so the run ends here.
+    if (kind == WaitKind::key) s.backend->inputended(s.cells);
+    s.backend->report("input ended\n");
+    s.backend->shutdown();
+    std::fflush(stdout);
+    std::exit(2);
+  }
+  s.pausenext = false;
+  return key;
+}
+
+}  // namespace
+
 int getch() {
   auto& s = state();
   if (s.pendingscan >= 0) {
@@ -213,18 +261,7 @@ int getch() {
     s.pendingscan = -1;
     return code;
   }
-  if (s.pausenext) s.backend->pausing(s.cells);
-  s.backend->present(s.cells, s.left + s.x - 1, s.top + s.y - 1);
-  KeyEvent key;
-  if (!s.backend->waitkey(key)) {
-    // The end of scripted input: nothing further can be typed, so the run ends here.
-    if (!s.pausenext) s.backend->inputended(s.cells);
-    s.backend->report("input ended\n");
-    s.backend->shutdown();
-    std::fflush(stdout);
-    std::exit(2);
-  }
-  s.pausenext = false;
+  KeyEvent key = waitforkey();
   if (key.code == 0) {
     s.pendingscan = key.scan;
     return 0;
@@ -232,10 +269,21 @@ int getch() {
   return key.code;
 }
 
+KeyEvent readkey() {
+  auto& s = state();
+  if (s.pendingscan >= 0) {
+    // The rest of a key whose first half getch() already gave.
+    KeyEvent rest{0, s.pendingscan};
+    s.pendingscan = -1;
+    return rest;
+  }
+  return waitforkey();
+}
+
 int kbhit() {
   auto& s = state();
   if (s.pendingscan >= 0) return 1;
-  s.backend->present(s.cells, s.left + s.x - 1, s.top + s.y - 1);
+  presentnow();
   return s.backend->keywaiting() ? 1 : 0;
 }
 

@@ -25,7 +25,13 @@ using ScreenImage = std::array<Cell, kScreenWidth * kScreenHeight>;
 struct KeyEvent {
   int code = 0;
   int scan = 0;
+  bool operator==(const KeyEvent&) const = default;
 };
+
+// Character codes the input line and the pause compare keys with.
+inline constexpr int kEnter = 13;
+inline constexpr int kBackspace = 8;
+inline constexpr int kEscape = 27;
 
 // PC scan codes of the keys without a character code.
 namespace scan {
@@ -34,18 +40,28 @@ inline constexpr int kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, 
                      kDown = 80, kPgDn = 81, kInsert = 82, kDelete = 83;
 }  // namespace scan
 
+struct Picture;
+
+// What the screen shows: the text cells, or a picture in their place (the cells are kept).
+enum class Display { text, picture };
+
+// What a wait for a key is for: an ordinary key, the page pause, or the end of a picture.
+enum class WaitKind { key, pause, picture };
+
 // Where the screen is shown and keys come from. The console owns exactly one at a time.
 class ConsoleBackend {
  public:
   virtual ~ConsoleBackend() = default;
-  // Shows the screen as it is now; called before every wait for a key.
+  // Shows the text screen as it is now; called before every wait for a key while it is shown.
   virtual void present(const ScreenImage& screen, int cursorx, int cursory) = 0;
+  // Shows a picture in place of the text screen; called before every wait while it is shown.
+  virtual void presentpicture(const Picture&) {}
+  // Told once before a wait what the wait is for (batch mode writes its output there).
+  virtual void waiting(WaitKind, const ScreenImage&) {}
   // Waits for the next key; false when input has ended.
   virtual bool waitkey(KeyEvent& key) = 0;
   // True while a key is waiting; consumes nothing.
   virtual bool keywaiting() = 0;
-  // The next wait is the page pause (batch mode writes the screen there).
-  virtual void pausing(const ScreenImage&) {}
   // Input ended while a key was awaited: the backend's last word before the program ends.
   virtual void inputended(const ScreenImage&) {}
   // Hands the terminal to a child program and takes it back.
@@ -78,11 +94,20 @@ void cputs(std::string_view text);
 // Copies (character, attribute) byte pairs row by row to the absolute rectangle.
 void puttext(int left, int top, int right, int bottom, const uint8_t* image);
 void delline();
+// One byte of a key: its character code, or 0 and then its scan code on the next call.
 int getch();
+// The whole next key, so that no half of a two-part key is left for the next reader.
+KeyEvent readkey();
 int kbhit();
 
-// Marks the next getch() as the page pause's wait.
+// Marks the next wait for a key as the page pause's (batch mode writes the screen there).
 void pausewait();
+
+// Shows `picture` in place of the text screen until showtext(); the picture must stay alive
+// meanwhile. The text cells are kept and come back whole.
+void showpicture(const Picture& picture);
+void showtext();
+Display display();
 // Hands the terminal to a child program while `run` runs; the screen comes back afterwards.
 template <typename F>
 auto withterminalhandedover(F&& run) {

@@ -71,8 +71,8 @@ void HeadlessBackend::writepage(const ScreenImage& screen) {
   }
 }
 
-void HeadlessBackend::pausing(const ScreenImage& screen) {
-  writepage(screen);
+void HeadlessBackend::waiting(WaitKind kind, const ScreenImage& screen) {
+  if (kind == WaitKind::pause) writepage(screen);
 }
 void HeadlessBackend::inputended(const ScreenImage& screen) {
   writepage(screen);

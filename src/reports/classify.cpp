@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/console.h"
-#include "reports/portclass.h"
-#include "shell/input.h"
-#include "shell/pause.h"
+#include "ui/input.h"
+#include "ui/pause.h"
+#include "universe/portclass.h"
 #include "universe/text.h"
 
 namespace warpnav {

@@ -4,15 +4,10 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "shell/pause.h"
+#include "ui/pager.h"
+#include "ui/pause.h"
 
 namespace warpnav {
-namespace {
-
-constexpr int kGroupsPerPage = 13;
-
-}  // namespace
-
 int porttest(int sector, const _port* port) {
   const _port* p = getport(port, sector);
   return p && p->equipment < 0 ? 1 : 0;
@@ -44,21 +39,16 @@ void fillout(SectorTable& warp, const _port* port, SectorTest test, SectorList& 
   }
 }
 
-void display_cluster(SectorList& list, int start, int& n) {
+void display_cluster(SectorList& list, int start, Pager& n) {
   if (empty(list)) return;
   cprintf("(%d", start);
   while (!empty(list)) cprintf(" %d", takefirst(list).from);
   cprintf(")\r\n");
-  if (n == kGroupsPerPage - 1) {
-    pause();
-    n = 0;
-  } else {
-    ++n;
-  }
+  pageline(n);
 }
 
 void find_clusters(SectorTable& warp, const _port* port, SectorTest test) {
-  int n = 0;
+  Pager n{13};
   SectorList list;
   outputwindow();
   cprintf("***  Port groups that buy equipment  ***\r\n");

@@ -4,9 +4,8 @@
 #include <cstdlib>
 
 #include "platform/console.h"
-#include "reports/portclass.h"
-#include "shell/pause.h"
-#include "universe/notes.h"
+#include "ui/pause.h"
+#include "universe/portclass.h"
 
 namespace warpnav {
 namespace {
@@ -46,6 +45,12 @@ void warpind(const SectorTable& list, int sector) {
     for (int i = 0; i < kMaxWarps && slot->warp[i] != 0; ++i)
       if (slot->warp[i] == sector) cprintf("%7d", slot->sector);
   }
+}
+
+void shownote(int n, const NoteList& notes) {
+  cprintf("\r\n");
+  for (const auto& note : notes)
+    if (note.sector == n) cprintf("*** Note: %s\r", note.text.c_str());
 }
 
 void display(int choice, const _port* world, const SectorTable& warps, const NoteList& notes) {

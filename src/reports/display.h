@@ -11,5 +11,7 @@ void display(int choice, const _port* world, const SectorTable& warps, const Not
 // Writes "%7d" for every explored sector whose warp list names `sector`, once per naming, in
 // ascending order of the source.
 void warpind(const SectorTable& list, int sector);
+// Writes every note of sector `n` at the console's cursor, after a line break, newest first.
+void shownote(int n, const NoteList& notes);
 
 }  // namespace warpnav

@@ -2,8 +2,9 @@
 #include "reports/pockets.h"
 
 #include "platform/console.h"
-#include "reports/portclass.h"
-#include "shell/pause.h"
+#include "ui/pager.h"
+#include "ui/pause.h"
+#include "universe/portclass.h"
 
 namespace warpnav {
 namespace {
@@ -56,7 +57,7 @@ void display_pockets(const SectorTable& warps, const _port* ports) {
   outputwindow();
   textcolor(7);
   CorridorMarks marks;
-  int lines = 0;
+  Pager pager{kPocketsPerPage};
   for (const auto& slot : warps) {
     if (!slot || slot->warp[1] != 0 || countwarpsin(warps, slot->sector) != 1) continue;
     cprintf("%d,", pocketdepth(warps, slot->sector, marks));
@@ -68,17 +69,14 @@ void display_pockets(const SectorTable& warps, const _port* ports) {
       cprintf("-");
     }
     cprintf(":%-4d", slot->sector);
-    if (++lines == kPocketsPerPage) {
-      pause();
-      lines = 0;
-    }
+    pageline(pager);
   }
 }
 
 void onewayd(const SectorTable& list) {
   outputwindow();
   textcolor(7);
-  int lines = 0;
+  Pager pager{kOneWayPerPage};
   for (const auto& slot : list) {
     if (!slot) continue;
     const int s = slot->sector;
@@ -92,10 +90,7 @@ void onewayd(const SectorTable& list) {
           "1\xAF ");
       textcolor(7);
       cprintf("%-7d ", b);
-      if (++lines == kOneWayPerPage) {
-        pause();
-        lines = 0;
-      }
+      pageline(pager);
     }
   }
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "shell/pause.h"
+#include "ui/pause.h"
 
 namespace warpnav {
 
@@ -23,14 +23,13 @@ void nports(const _port* ports, int& c) {
   portsinorder(ports, [&c](const _port*) { ++c; });
 }
 
-void stats(const _port* ports, const SectorTable& warps, const std::string& name) {
+void stats(const _port* ports, const SectorTable& warps, const GameFiles& files) {
   outputwindow();
   // Upper case for the line only: the files keep the name as typed on a case-sensitive system.
-  std::string shown = name;
+  std::string shown = files.name;
   for (char& ch : shown)
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  const std::string file = name + ".sct";
-  std::FILE* f = std::fopen(file.c_str(), "r");
+  std::FILE* f = std::fopen(files.warps.c_str(), "r");
   if (!f) {
     backend().report("Cannot open output file.\n");
     return;

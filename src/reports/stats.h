@@ -3,13 +3,14 @@
 
 #include <string>
 
+#include "universe/load.h"
 #include "universe/universe.h"
 
 namespace warpnav {
 
-// Writes the statistics into the output window, in the colour already set. `name` is the game
-// name as typed: the warp file opened is `name` + ".sct", the line shows the name in upper case.
-void stats(const _port* ports, const SectorTable& warps, const std::string& name);
+// Writes the statistics into the output window, in the colour already set: the game name in upper
+// case and the date of the game's warp file.
+void stats(const _port* ports, const SectorTable& warps, const GameFiles& files);
 // The number of explored sectors (slots holding a record).
 int nwarps(const SectorTable& warps);
 // Adds to `c` the number of records in the tree below and including `ports` (none adds 0).

@@ -16,8 +16,8 @@
 #include "reports/pockets.h"
 #include "reports/stats.h"
 #include "shell/editnotes.h"
-#include "shell/input.h"
-#include "shell/pause.h"
+#include "ui/input.h"
+#include "ui/pause.h"
 
 namespace warpnav {
 namespace {
@@ -52,7 +52,7 @@ void portsbyclass(Session& s) {
 }
 
 void statscommand(Session& s) {
-  stats(s.universe.ports.root, s.universe.warps, s.name);
+  stats(s.universe.ports.root, s.universe.warps, s.files);
 }
 
 // Command 9: the first character of the reply picks the feature; any other reply runs nothing.

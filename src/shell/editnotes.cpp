@@ -27,7 +27,7 @@ std::vector<std::string> editorcommand(const char* value) {
   return words;
 }
 
-void editnotes(const std::string& name, bool nostdin) {
+void editnotes(const GameFiles& files, bool nostdin) {
   std::vector<std::string> argv = editorcommand(std::getenv("EDITOR"));
   if (argv.empty()) {
     cprintf("EDITOR variable not set, defaulting to %s.\n", "edlin");
@@ -36,7 +36,7 @@ void editnotes(const std::string& name, bool nostdin) {
     argv.push_back("edlin");
   }
   // One argument of its own, whatever blanks the game name holds: no shell ever sees it.
-  argv.push_back(notefilename(name));
+  argv.push_back(files.notes);
   int err = 0;
   int status = withterminalhandedover([&] {
     int rc = runprogram(argv, nostdin);
@@ -48,9 +48,9 @@ void editnotes(const std::string& name, bool nostdin) {
 }
 
 void editnotecommand(Session& session) {
-  editnotes(session.name, session.batch);
+  editnotes(session.files, session.batch);
   freenotes(session.universe.notes);
-  session.universe.notes = readnotes(notefilename(session.name));
+  session.universe.notes = readnotes(session.files.notes);
 }
 
 }  // namespace warpnav

@@ -6,7 +6,7 @@
 
 #include "platform/console.h"
 #include "shell/commands.h"
-#include "shell/input.h"
+#include "ui/input.h"
 #include "universe/text.h"
 
 namespace warpnav {

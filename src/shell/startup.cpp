@@ -9,10 +9,8 @@
 #include "platform/backends.h"
 #include "shell/commands.h"
 #include "shell/menu.h"
-#include "shell/pause.h"
-#include "universe/notes.h"
-#include "universe/portfile.h"
-#include "universe/warpfile.h"
+#include "ui/pause.h"
+#include "universe/load.h"
 
 namespace warpnav {
 namespace {
@@ -48,26 +46,14 @@ void out(std::string_view text) {
 
 }  // namespace
 
-int loaduniverse(Session& session, int sectors) {
-  Universe& u = session.universe;
-  out("Initializing, please wait.\nPorts...");
-  LoadResult r = readports(portfilename(session.name), u.ports, sectors);
-  if (!r.ok()) {
-    out(r.message);
-    return r.status;
-  }
-  u.ports.root = balanced_tree(u.ports.root);
-  out("warps...");
-  r = readwarps(warpfilename(session.name), u.warps, sectors);
-  if (!r.ok()) {
-    out(r.message);
-    return r.status;
-  }
-  out("setup...");
-  setupwarpsin(u.warps);
-  out("notes.\n");
-  u.notes = readnotes(notefilename(session.name));
-  return 0;
+int loadsession(Session& session, int sectors) {
+  out("Initializing, please wait.\n");
+  LoadResult r = loaduniverse(session.files, session.universe, sectors, [](LoadStep step) {
+    static constexpr const char* kWords[] = {"Ports...", "warps...", "setup...", "notes.\n"};
+    out(kWords[static_cast<int>(step)]);
+  });
+  if (!r.ok()) out(r.message);
+  return r.status;
 }
 
 void commandloop(Session& session) {
@@ -109,13 +95,13 @@ int run(int argc, char** argv) {
       return 0;
     }
     if (!named) {
-      session.name = argv[i];
+      session.files = gamefiles(argv[i]);
       named = true;
     }
   }
 
-  if (int status = loaduniverse(session, sectors)) return status;
-  setprintfile(session.name + ".prn");
+  if (int status = loadsession(session, sectors)) return status;
+  setprintfile(session.files.print);
 
   session.batch = !::isatty(STDIN_FILENO);
   if (session.batch) {

@@ -10,9 +10,9 @@
 
 namespace warpnav {
 
-// Loads the universe of `session.name` (port file, warp file, note file), writing the progress
-// words to standard output. Returns 0, or the exit status after writing the failure's message.
-int loaduniverse(Session& session, int sectors = kSectors);
+// Loads the universe of `session.files`, writing the progress words to standard output. Returns
+// 0, or the exit status after writing the failure's message.
+int loadsession(Session& session, int sectors = kSectors);
 // The command loop on whatever console backend is installed: runs until command 0.
 void commandloop(Session& session);
 // The whole program: returns its exit status.

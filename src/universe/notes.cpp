@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/console.h"
 #include "universe/text.h"
 
 namespace warpnav {
@@ -30,12 +29,6 @@ NoteList readnotes(const std::string& universe) {
   std::string raw;
   if (!readfile(universe, raw)) return {};
   return parsenotes(raw);
-}
-
-void shownote(int n, const NoteList& notes) {
-  cprintf("\r\n");
-  for (const auto& note : notes)
-    if (note.sector == n) cprintf("*** Note: %s\r", note.text.c_str());
 }
 
 int xrefnote(const NoteList& notes, std::string_view find, int a1, int a2) {

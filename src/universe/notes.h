@@ -1,4 +1,4 @@
-// The note file: reading it into the notes list, showing a sector's notes, searching the texts.
+// The note file: reading it into the notes list, and searching the note texts.
 #pragma once
 
 #include <string>
@@ -12,8 +12,6 @@ namespace warpnav {
 NoteList readnotes(const std::string& universe);
 // The reader's core over the file's bytes.
 NoteList parsenotes(std::string_view raw);
-// Writes every note of sector `n` at the console's cursor, after a line break.
-void shownote(int n, const NoteList& notes);
 // The sector of the first note (list order), not of a1 or a2, whose text matches `find`; or 0.
 int xrefnote(const NoteList& notes, std::string_view find, int a1, int a2);
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "universe/load.h"
 #include "universe/universe.h"
-#include "universe/warpfile.h"
 
 namespace warpnav {
 

@@ -4,16 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "universe/load.h"
 #include "universe/universe.h"
 
 namespace warpnav {
-
-// What a reader reports: status 0 for success, else the exit status and the message to print.
-struct LoadResult {
-  int status = 0;
-  std::string message;
-  bool ok() const { return status == 0; }
-};
 
 // Reads the warp file `universe` into `list` (sized to the universe first). Fails with status 1
 // when the file cannot be opened, 255 when it is out of order, corrupt or ends too early.

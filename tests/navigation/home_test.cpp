@@ -9,9 +9,9 @@
 #include "navigation/random_universe.h"
 #include "navigation/route.h"
 #include "platform/console.h"
-#include "reports/portclass.h"
 #include "test_util.h"
 #include "universe/notes.h"
+#include "universe/portclass.h"
 
 namespace warpnav {
 namespace {

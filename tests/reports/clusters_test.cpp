@@ -11,8 +11,8 @@
 
 #include "platform/console.h"
 #include "shell/commands.h"
-#include "shell/pause.h"
 #include "test_util.h"
+#include "ui/pause.h"
 
 namespace warpnav {
 namespace {
@@ -141,13 +141,13 @@ TEST(ClustersTest, DisplayClusterPrintsAndEmpties) {
   scripted("");
   outputwindow();
   SectorList l;
-  int n = 4;
+  Pager n{13, 4};
   display_cluster(l, 3, n);
-  EXPECT_EQ(n, 4);
+  EXPECT_EQ(n.count, 4);
   addtolist(l, 34, 0, 0);
   addtolist(l, 56, 0, 0);
   display_cluster(l, 12, n);
-  EXPECT_EQ(n, 5);
+  EXPECT_EQ(n.count, 5);
   EXPECT_TRUE(empty(l));
   EXPECT_EQ(test::windowrows(), (std::vector<std::string>{"(12 34 56)"}));
 }

@@ -5,8 +5,8 @@
 
 #include "platform/console.h"
 #include "report_fixtures.h"
-#include "shell/pause.h"
 #include "test_util.h"
+#include "ui/pause.h"
 #include "universe/notes.h"
 
 namespace warpnav {
@@ -182,6 +182,40 @@ TEST_F(DisplayTest, EndToEndCommand1) {
             "*** Note: home port\n"
             "\n");
   EXPECT_EQ(test::outputrows(pages[2]), "Illegal sector number." + std::string(13, '\n'));
+}
+
+TEST(ShownoteTest, ShownoteWritesTheSectorsNotesNewestFirst) {
+  test::scripted("");
+  window(1, 12, 80, 25);
+  // Lines 3 and 9 of the file both belong to sector 17: line 9 shows first.
+  NoteList notes = parsenotes(
+      "1 one\n2 two\n17 line three\n4 four\n5 five\n"
+      "0 zero\n6 six\n8 eight\n17 line nine\nnumberless note\n");
+  gotoxy(1, 1);
+  cputs("Warps:");
+  shownote(17, notes);
+  EXPECT_EQ(test::row(12), "Warps:");
+  EXPECT_EQ(test::row(13), "*** Note: line nine");
+  EXPECT_EQ(test::row(14), "*** Note: line three");
+  EXPECT_EQ(test::row(15), "");
+  EXPECT_EQ(wherex(), 1);
+  EXPECT_EQ(wherey(), 4);
+
+  // Sector 0 holds the numberless note, but no report asks for it by a real sector.
+  clrscr();
+  shownote(3, notes);
+  EXPECT_EQ(test::row(12), "");
+  EXPECT_EQ(test::row(13), "");
+  EXPECT_EQ(wherey(), 2);
+}
+
+TEST(ShownoteTest, ShownoteOfALastLineWithoutLineBreak) {
+  test::scripted("");
+  window(1, 12, 80, 25);
+  shownote(4, parsenotes("4 no break"));
+  // The carriage return alone: the next text lands on the note's own line.
+  cputs(">>");
+  EXPECT_EQ(test::row(13), ">>* Note: no break");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Fixtures shared by the report suites: port trees built from records, colours of screen cells.
+// Fixtures shared by the report suites: colours of screen cells, a small universe on disk.
 #pragma once
 
 #include <string>
@@ -6,37 +6,9 @@
 
 #include "platform/console.h"
 #include "test_util.h"
-#include "universe/portfile.h"
 #include "universe/universe.h"
 
 namespace warpnav::test {
-
-// A balanced port tree from records in ascending sector order. Unlike port-file text this can
-// hold quantities of 0, which the file grammar cannot write.
-inline PortTree porttree(const std::vector<_port>& ports) {
-  PortTree tree;
-  for (const _port& p : ports) {
-    _port& r = tree.records.emplace_back(p);
-    r.left = tree.root;
-    r.right = nullptr;
-    tree.root = &r;
-  }
-  tree.root = balanced_tree(tree.root);
-  return tree;
-}
-
-inline _port portat(int sector, int fuelore, int organics, int equipment, int fuelperc = 100,
-                    int orgperc = 100, int equiperc = 100) {
-  _port p;
-  p.sector = static_cast<int16_t>(sector);
-  p.fuelore = static_cast<int16_t>(fuelore);
-  p.organics = static_cast<int16_t>(organics);
-  p.equipment = static_cast<int16_t>(equipment);
-  p.fuelperc = static_cast<int16_t>(fuelperc);
-  p.orgperc = static_cast<int16_t>(orgperc);
-  p.equiperc = static_cast<int16_t>(equiperc);
-  return p;
-}
 
 // The foreground colour of the screen cell at absolute column x, row y.
 inline int colourat(int x, int y) {

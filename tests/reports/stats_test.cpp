@@ -79,15 +79,14 @@ TEST(StatsTest, ScreenInTheOutputWindow) {
   touch(dir.file("game.sct"), 1993, 7, 4, 12, 0);
   test::scripted("");
   Session s;
-  s.name = dir.file("game");
-  ASSERT_TRUE(readports(portfilename(s.name), s.universe.ports).ok());
-  ASSERT_TRUE(readwarps(warpfilename(s.name), s.universe.warps).ok());
+  s.files = gamefiles(dir.file("game"));
+  ASSERT_TRUE(loaduniverse(s.files, s.universe).ok());
   // Not cleared and no colour of its own: the text shows in the colour the menu left.
   gotoxy(1, 20);
   cputs("left over");
   textcolor(3);
-  stats(s.universe.ports.root, s.universe.warps, s.name);
-  std::string shown = s.name;
+  stats(s.universe.ports.root, s.universe.warps, s.files);
+  std::string shown = s.files.name;
   for (char& ch : shown) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   EXPECT_EQ(test::row(12), "Stats for game " + shown + " as of 7/4/1993");
   EXPECT_EQ(test::row(13), "");
@@ -96,16 +95,16 @@ TEST(StatsTest, ScreenInTheOutputWindow) {
   EXPECT_EQ(cellat(1, 12).attr, 3);
   EXPECT_EQ(wherey(), 4);
   EXPECT_EQ(wherex(), 1);
-  EXPECT_EQ(s.name, dir.file("game"));
+  EXPECT_EQ(s.files.name, dir.file("game"));
 }
 
 TEST(StatsTest, WarpFileGoneSinceStartUp) {
   test::TempDir dir;
   HeadlessBackend& console = test::scripted("");
   Session s;
-  s.name = dir.file("gone");
+  s.files = gamefiles(dir.file("gone"));
   s.universe.warps = test::makewarps("1 2\n2 1\n");
-  stats(nullptr, s.universe.warps, s.name);
+  stats(nullptr, s.universe.warps, s.files);
   EXPECT_EQ(console.reports, "Cannot open output file.\n");
   for (int y = 12; y <= 25; ++y) EXPECT_EQ(test::row(y), "") << y;
 }

@@ -67,10 +67,10 @@ std::string slurp(const std::string& path) {
 // A session on dir/game with a note file of one line, its notes loaded.
 Session notesession(const test::TempDir& dir) {
   Session s;
-  s.name = dir.file("game");
+  s.files = gamefiles(dir.file("game"));
   s.batch = true;
   dir.write("game.not", "5 before\n");
-  s.universe.notes = readnotes(notefilename(s.name));
+  s.universe.notes = readnotes(s.files.notes);
   return s;
 }
 
@@ -105,7 +105,7 @@ TEST(EditNotesTest, CommandRunsTheEditorAndRereadsTheNotes) {
   // No pause after command 12, and nothing reported.
   EXPECT_TRUE(console.pages.empty());
   EXPECT_EQ(console.reports, "");
-  EXPECT_EQ(s.name, dir.file("game"));
+  EXPECT_EQ(s.files.name, dir.file("game"));
 
   // Twice: the same file again.
   EXPECT_EQ(process(12, s), 1);
@@ -119,7 +119,7 @@ TEST(EditNotesTest, EditorWithArgumentsAndANameWithBlanks) {
   writeeditor(dir, "ed.sh");
   EnvGuard editor("EDITOR", " " + dir.file("ed.sh") + "  --wait -x ");
   Session s;
-  s.name = dir.file("my game");
+  s.files = gamefiles(dir.file("my game"));
   s.batch = true;
   test::scripted("");
   editnotecommand(s);
@@ -140,7 +140,7 @@ TEST(EditNotesTest, UnsetEditorDefaultsToEdlin) {
     std::filesystem::remove(dir.file("args.log"));
     HeadlessBackend& console = test::scripted("");
     gotoxy(18, 11);
-    editnotes(dir.file("game"), true);
+    editnotes(gamefiles(dir.file("game")), true);
     // Written at the cursor; the line feed goes down a row without a carriage return.
     EXPECT_EQ(test::row(11),
               std::string(17, ' ') + "EDITOR variable not set, defaulting to edlin.");
@@ -184,7 +184,7 @@ TEST(EditNotesTest, EditorThatCannotStart) {
   // A file that is there but cannot be run gives the system's text for that.
   EnvGuard editor("EDITOR", dir.file("notexec"));
   HeadlessBackend& console = test::scripted("");
-  editnotes(dir.file("game"), true);
+  editnotes(gamefiles(dir.file("game")), true);
   EXPECT_EQ(console.reports, "Error loading editor: Permission denied\n");
 }
 

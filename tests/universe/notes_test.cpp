@@ -1,9 +1,8 @@
-// Notes: reading the note file, a sector's notes on the console, and the note search.
+// Notes: reading the note file and the note search.
 #include "universe/notes.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
 #include "test_util.h"
 
 namespace warpnav {
@@ -91,40 +90,6 @@ TEST(NotesTest, ReadnotesFromFile) {
   EXPECT_TRUE(readnotes(dir.file("empty.not")).empty());
   dir.write("game.not", "3 three\n4 four\n");
   expectnotes(readnotes(dir.file("game.not")), {{4, "four\n"}, {3, "three\n"}});
-}
-
-TEST(NotesTest, ShownoteWritesTheSectorsNotesNewestFirst) {
-  test::scripted("");
-  window(1, 12, 80, 25);
-  // Lines 3 and 9 of the file both belong to sector 17: line 9 shows first.
-  NoteList notes = parsenotes(
-      "1 one\n2 two\n17 line three\n4 four\n5 five\n"
-      "0 zero\n6 six\n8 eight\n17 line nine\nnumberless note\n");
-  gotoxy(1, 1);
-  cputs("Warps:");
-  shownote(17, notes);
-  EXPECT_EQ(test::row(12), "Warps:");
-  EXPECT_EQ(test::row(13), "*** Note: line nine");
-  EXPECT_EQ(test::row(14), "*** Note: line three");
-  EXPECT_EQ(test::row(15), "");
-  EXPECT_EQ(wherex(), 1);
-  EXPECT_EQ(wherey(), 4);
-
-  // Sector 0 holds the numberless note, but no report asks for it by a real sector.
-  clrscr();
-  shownote(3, notes);
-  EXPECT_EQ(test::row(12), "");
-  EXPECT_EQ(test::row(13), "");
-  EXPECT_EQ(wherey(), 2);
-}
-
-TEST(NotesTest, ShownoteOfALastLineWithoutLineBreak) {
-  test::scripted("");
-  window(1, 12, 80, 25);
-  shownote(4, parsenotes("4 no break"));
-  // The carriage return alone: the next text lands on the note's own line.
-  cputs(">>");
-  EXPECT_EQ(test::row(13), ">>* Note: no break");
 }
 
 TEST(NotesTest, Xrefnote) {

@@ -1,5 +1,5 @@
 // The ordered sector list: insertion in distance order with the sector-set rule, and removal.
-#include "navigation/sectorlist.h"
+#include "universe/sectorlist.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,5 +1,5 @@
 // The class table: code of sold goods to class number.
-#include "reports/portclass.h"
+#include "universe/portclass.h"
 
 namespace warpnav {
 

@@ -1,5 +1,5 @@
 // Tests of the ordered sector list: both ways of use, and the indexes against a plain linked list.
-#include "navigation/sectorlist.h"
+#include "universe/sectorlist.h"
 
 #include <gtest/gtest.h>
 

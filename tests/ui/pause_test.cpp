@@ -1,5 +1,5 @@
 // The page wait and the print file.
-#include "shell/pause.h"
+#include "ui/pause.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,8 @@ TEST(PauseTest, NoticeBlinksOverTheFrameAndIsRestored) {
 class NoticeRecorder : public HeadlessBackend {
  public:
   NoticeRecorder() : HeadlessBackend([] { return ' '; }) {}
-  void pausing(const ScreenImage& screen) override {
+  void waiting(WaitKind kind, const ScreenImage& screen) override {
+    if (kind != WaitKind::pause) return;
     for (int x = 55; x <= 69; ++x) notice.push_back(screen[10 * kScreenWidth + x - 1]);
   }
   std::vector<Cell> notice;

@@ -1,5 +1,5 @@
 // The input line: field of dots, echo, backspace that restores the dot.
-#include "shell/input.h"
+#include "ui/input.h"
 
 #include <algorithm>
 
@@ -19,13 +19,10 @@ std::string ngets(size_t buffer) {
   const size_t limit = std::min(kMaxReply, buffer > 0 ? buffer - 1 : 0);
   std::string reply;
   for (;;) {
-    int key = getch();
-    if (key == 13) break;
-    if (key == 0) {
-      getch();  // a key without a character code (arrows, F-keys) types nothing
-      continue;
-    }
-    if (key == 8) {
+    const KeyEvent key = readkey();
+    if (key.code == kEnter) break;
+    if (key.code == 0) continue;  // a key without a character code (arrows, F-keys) types nothing
+    if (key.code == kBackspace) {
       if (!reply.empty()) {
         reply.pop_back();
         cputs("\b\xFA\b");
@@ -35,8 +32,8 @@ std::string ngets(size_t buffer) {
     // A full reply takes no more characters but still waits for Enter, so that nothing typed
     // beyond it runs early or spills into the next question.
     if (reply.size() >= limit) continue;
-    reply += static_cast<char>(key);
-    cprintf("%c", key);
+    reply += static_cast<char>(key.code);
+    cprintf("%c", key.code);
   }
   return reply;
 }

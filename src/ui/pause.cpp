@@ -1,5 +1,5 @@
 // The page wait and the print file: 13 rows of 80 bytes, each ended by a line feed.
-#include "shell/pause.h"
+#include "ui/pause.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -50,9 +50,9 @@ void pause() {
   textcolor(143);
   cputs("[Press any key]");
   pausewait();
-  int key = getch();
-  if (key == 0) getch();  // the whole key: its scan code is not left for the next question
-  if (key == 'p' || key == 'P') print();
+  // The whole key, so that a scan code is not left for the next question.
+  const KeyEvent key = readkey();
+  if (key.code == 'p' || key.code == 'P') print();
   gotoxy(55, 11);
   textcolor(7);
   cputs(std::string(15, '\xCD'));

@@ -1,5 +1,5 @@
 // The input line: the field of dots, echo, backspace editing and the reply's limits.
-#include "shell/input.h"
+#include "ui/input.h"
 
 #include <gtest/gtest.h>
 

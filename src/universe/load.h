@@ -1,0 +1,40 @@
+// Loading a game: its file names, made once from the game name, and the one load of a universe.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "universe/universe.h"
+
+namespace warpnav {
+
+// What a reader or the load reports: status 0 for success, else the exit status and the message
+// to print.
+struct LoadResult {
+  int status = 0;
+  std::string message;
+  bool ok() const { return status == 0; }
+};
+
+// The files of one game, named from the game name as typed (a directory may be part of it).
+struct GameFiles {
+  std::string name;   // the game name as typed
+  std::string ports;  // NAME.prt
+  std::string warps;  // NAME.sct
+  std::string notes;  // NAME.not
+  std::string print;  // NAME.prn, which the page pause appends to
+  // The map picture around `sector`: NAME-map-SECTOR.png.
+  std::string mappicture(int sector) const;
+};
+GameFiles gamefiles(const std::string& name);
+
+// The steps of a load, announced before each one (start-up writes its progress words there).
+enum class LoadStep { ports, warps, setup, notes };
+
+// Reads the port file and balances the tree, reads the warp file, counts the incoming warps and
+// sorts the lists, then reads the notes (a missing note file means none). Stops at the first
+// failure with its status and message; `universe` is then only partly filled.
+LoadResult loaduniverse(const GameFiles& files, Universe& universe, int sectors = kSectors,
+                        const std::function<void(LoadStep)>& progress = {});
+
+}  // namespace warpnav
