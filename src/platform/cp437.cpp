@@ -1,4 +1,4 @@
-// Code page 437 to Unicode table and UTF-8 encoding.
+// Code page 437 to Unicode table, and UTF-8 encoding and decoding.
 #include "platform/cp437.h"
 
 #include <array>
@@ -50,6 +50,38 @@ void appendutf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
+
+char32_t decodeutf8(std::string_view s, size_t& i) {
+  const unsigned char b = static_cast<unsigned char>(s[i]);
+  char32_t cp = b;
+  size_t len = 1;
+  if (b >= 0xF8) {
+    cp = 0xFFFD;
+  } else if (b >= 0xF0) {
+    len = 4, cp = b & 0x07;
+  } else if (b >= 0xE0) {
+    len = 3, cp = b & 0x0F;
+  } else if (b >= 0xC0) {
+    len = 2, cp = b & 0x1F;
+  } else if (b >= 0x80) {
+    cp = 0xFFFD;
+  }
+  if (len > 1) {
+    const bool cut = i + len > s.size();
+    if (cut) len = s.size() - i;
+    for (size_t k = 1; k < len; ++k) {
+      const unsigned char c = static_cast<unsigned char>(s[i + k]);
+      if ((c & 0xC0) != 0x80) {
+        len = k, cp = 0xFFFD;
+        break;
+      }
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if (cut) cp = 0xFFFD;
+  }
+  i += len;
+  return cp;
 }
 
 }  // namespace warpnav

@@ -1,10 +1,8 @@
 // The ncursesw terminal screen: draws the cells, reads keys, lends the terminal to children.
-#include <fcntl.h>
+// The signals and the raw terminal device are in tty.cpp; this is the only file with curses.
 #include <langinfo.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 #include <wchar.h>
 
@@ -23,16 +21,15 @@
 #include "platform/backends.h"
 #include "platform/cp437.h"
 #include "platform/termmap.h"
+#include "platform/tty.h"
 
 namespace warpnav {
 namespace {
 
-// What the signal handlers and the exit hook may touch: plain values only.
+// The curses screen and the stream it runs on.
 struct CursesHold {
   SCREEN* screen = nullptr;
-  FILE* tty = nullptr;                // our stream on /dev/tty; null when stdin/stdout are used
-  volatile sig_atomic_t owns = 0;     // curses has the terminal (not handed to a child, not ended)
-  volatile sig_atomic_t stopped = 0;  // the process was stopped and continued: modes need restoring
+  FILE* tty = nullptr;  // our stream on /dev/tty; null when stdin/stdout are used
 };
 CursesHold hold;
 
@@ -177,32 +174,7 @@ std::u32string reportline() {
   std::u32string out;
   const std::string& s = term.reports;
   for (size_t i = 0; i < s.size();) {
-    unsigned char b = static_cast<unsigned char>(s[i]);
-    char32_t cp = b;
-    size_t len = 1;
-    if (b >= 0xF8) {
-      cp = 0xFFFD;
-    } else if (b >= 0xF0) {
-      len = 4, cp = b & 0x07;
-    } else if (b >= 0xE0) {
-      len = 3, cp = b & 0x0F;
-    } else if (b >= 0xC0) {
-      len = 2, cp = b & 0x1F;
-    } else if (b >= 0x80) {
-      cp = 0xFFFD;
-    }
-    if (len > 1) {
-      if (i + len > s.size()) len = s.size() - i;
-      for (size_t k = 1; k < len; ++k) {
-        unsigned char c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80) {
-          len = k, cp = 0xFFFD;
-          break;
-        }
-        cp = (cp << 6) | (c & 0x3F);
-      }
-    }
-    i += len;
+    const char32_t cp = decodeutf8(s, i);
     if (cp == '\n' || cp == '\r' || cp == '\t') {
       if (!out.empty() && out.back() != ' ') out += U"  ";
     } else if (cp >= 0x20 && cp != 0x7F) {
@@ -291,9 +263,8 @@ void drawnotice() {
 
 // Restores the program's terminal modes after the process was stopped and continued.
 bool comebackfromstop() {
-  if (!hold.stopped) return false;
-  hold.stopped = 0;
-  if (!hold.owns) return false;
+  if (!takecontinued()) return false;
+  if (!ttyowned()) return false;
   reset_prog_mode();
   term.shownvalid = false;
   return true;
@@ -367,8 +338,8 @@ std::optional<KeyEvent> nextkey(bool wait) {
 // Gives the terminal back to the shell and lets go of curses; safe to repeat.
 void release() {
   if (!hold.screen) return;
-  if (hold.owns) endwin();
-  hold.owns = 0;
+  if (ttyowned()) endwin();
+  setttyowned(false);
   delscreen(hold.screen);
   hold.screen = nullptr;
   if (hold.tty) std::fclose(hold.tty);
@@ -388,85 +359,9 @@ void interrupted() {
   std::exit(130);
 }
 
-void onfatalsignal(int sig) {
-  if (hold.owns) endwin();
-  hold.owns = 0;
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);
-}
-
-void oncontinue(int) {
-  hold.stopped = 1;
-}
-
-void onstop(int) {
-  int saved = errno;
-  bool owned = hold.owns;
-  if (owned) endwin();
-  hold.owns = 0;
-  ::signal(SIGTSTP, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(SIGTSTP);
-  // Running again: the main line restores the modes and redraws.
-  struct sigaction act {};
-  act.sa_handler = onstop;
-  sigemptyset(&act.sa_mask);
-  sigaction(SIGTSTP, &act, nullptr);
-  hold.owns = owned;
-  hold.stopped = 1;
-  errno = saved;
-}
-
-void atexithook() {
-  release();
-}
-
-// Installed before newterm, so curses does not put in its own handlers (which exit with 1).
-void installhooks() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  struct sigaction act {};
-  sigemptyset(&act.sa_mask);
-  act.sa_handler = onfatalsignal;
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
-    struct sigaction old {};
-    sigaction(sig, nullptr, &old);
-    if (old.sa_handler != SIG_IGN) sigaction(sig, &act, nullptr);  // nohup and the like stay
-  }
-  act.sa_handler = onstop;
-  sigaction(SIGTSTP, &act, nullptr);
-  act.sa_handler = oncontinue;
-  sigaction(SIGCONT, &act, nullptr);
-  std::atexit(atexithook);
-}
-
-// Waits for one key straight from the terminal, in raw mode, and swallows the rest of a sequence.
-bool rawkey(int fd) {
-  termios saved{};
-  bool modes = tcgetattr(fd, &saved) == 0;
-  if (modes) {
-    termios raw = saved;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(fd, TCSANOW, &raw);
-  }
-  unsigned char b = 0;
-  ssize_t n;
-  while ((n = ::read(fd, &b, 1)) < 0 && errno == EINTR) {
-  }
-  if (n == 1) {
-    pollfd p{fd, POLLIN, 0};
-    while (::poll(&p, 1, 30) == 1 && (p.revents & POLLIN) && ::read(fd, &b, 1) == 1) {
-    }
-  }
-  if (modes) tcsetattr(fd, TCSANOW, &saved);
-  return n == 1;
+// The handlers' way out of curses' modes; endwin is what a signal handler can call.
+void leavecurses() {
+  endwin();
 }
 
 class TerminalBackend : public ConsoleBackend {
@@ -477,14 +372,14 @@ class TerminalBackend : public ConsoleBackend {
     term.want = screen;
     term.cursorx = cursorx;
     term.cursory = cursory;
-    if (!hold.owns || term.gone) return;
+    if (!ttyowned() || term.gone) return;
     comebackfromstop();
     if (toosmall()) waitforroom();
     if (!term.gone) drawscreen();
   }
 
   bool waitkey(KeyEvent& key) override {
-    if (!hold.owns || term.gone) return false;
+    if (!ttyowned() || term.gone) return false;
     std::optional<KeyEvent> next = term.buffered ? term.buffered : nextkey(true);
     term.buffered.reset();
     if (!next) return false;
@@ -495,16 +390,16 @@ class TerminalBackend : public ConsoleBackend {
 
   bool keywaiting() override {
     if (term.buffered) return true;
-    if (!hold.owns || term.gone) return false;
+    if (!ttyowned() || term.gone) return false;
     term.buffered = nextkey(false);
     return term.buffered.has_value();
   }
 
   void suspend() override {
-    if (!hold.owns) return;
+    if (!ttyowned()) return;
     def_prog_mode();
     endwin();
-    hold.owns = 0;
+    setttyowned(false);
     term.handedover = true;
   }
 
@@ -518,7 +413,7 @@ class TerminalBackend : public ConsoleBackend {
     std::fputs("\r                          \r", term.out);
     std::fflush(term.out);
     reset_prog_mode();
-    hold.owns = 1;
+    setttyowned(true);
     term.shownvalid = false;
     clearok(curscr, TRUE);
     if (term.gone) return;
@@ -527,7 +422,7 @@ class TerminalBackend : public ConsoleBackend {
   }
 
   void report(std::string_view message) override {
-    if (!hold.owns || !isatty(STDERR_FILENO)) {
+    if (!ttyowned() || !isatty(STDERR_FILENO)) {
       ConsoleBackend::report(message);
       return;
     }
@@ -566,11 +461,7 @@ std::unique_ptr<ConsoleBackend> maketerminal(std::string& error) {
   }
   FILE* out = nullptr;
   FILE* in = nullptr;
-  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd >= 0) {
-    hold.tty = ::fdopen(fd, "r+");
-    if (hold.tty == nullptr) ::close(fd);
-  }
+  hold.tty = opentty();
   if (hold.tty != nullptr) {
     out = in = hold.tty;
   } else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
@@ -580,7 +471,7 @@ std::unique_ptr<ConsoleBackend> maketerminal(std::string& error) {
     error = "cannot use the terminal: there is no terminal to draw on";
     return nullptr;
   }
-  installhooks();
+  installttyhooks(TtyHooks{leavecurses, release});
   hold.screen = newterm(type, out, in);
   if (hold.screen == nullptr) {
     if (hold.tty) std::fclose(hold.tty);
@@ -600,7 +491,7 @@ std::unique_ptr<ConsoleBackend> maketerminal(std::string& error) {
         std::string("cannot use the terminal: terminal type '") + type + "' cannot move the cursor";
     return nullptr;
   }
-  hold.owns = 1;
+  setttyowned(true);
 
   raw();
   noecho();

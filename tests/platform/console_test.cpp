@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp437.h"
+#include "platform/picture.h"
 #include "test_util.h"
 
 namespace warpnav {
@@ -163,6 +164,75 @@ TEST(ConsoleTest, ScreenTextIsUtf8WithoutTrailingBlanks) {
   EXPECT_EQ(cp437touni(0xDB), 0x2588u);
   EXPECT_EQ(cp437touni(0x80), 0x00C7u);
   EXPECT_EQ(cp437touni(0x01), 0x263Au);
+}
+
+TEST(ConsoleTest, ReadkeyTakesWholeKeys) {
+  test::scripted(std::string("a\0H\0P\n", 6));
+  EXPECT_EQ(readkey(), (KeyEvent{'a', 0}));
+  EXPECT_EQ(readkey(), (KeyEvent{0, scan::kUp}));
+  // After getch() gave the first half of a key, readkey() gives the rest and no new key.
+  EXPECT_EQ(getch(), 0);
+  EXPECT_EQ(readkey(), (KeyEvent{0, scan::kDown}));
+  EXPECT_EQ(readkey(), (KeyEvent{kEnter, 0}));
+}
+
+// Records what the console asks of its backend around each wait.
+class WaitRecorder : public ConsoleBackend {
+ public:
+  void present(const ScreenImage& screen, int, int) override {
+    events += "text(" + std::string(1, static_cast<char>(screen[0].ch)) + ") ";
+  }
+  void presentpicture(const Picture& p) override { events += "picture(" + p.file + ") "; }
+  void waiting(WaitKind kind, const ScreenImage&) override {
+    events += kind == WaitKind::pause ? "pause " : kind == WaitKind::picture ? "map " : "key ";
+  }
+  bool waitkey(KeyEvent& key) override {
+    key = KeyEvent{'k', 0};
+    return true;
+  }
+  bool keywaiting() override { return true; }
+  std::string events;
+};
+
+TEST(ConsoleTest, BackendIsToldWhatEachWaitIsAndShownThePictureInstead) {
+  auto owned = std::make_unique<WaitRecorder>();
+  WaitRecorder& b = *owned;
+  setbackend(std::move(owned));
+  resetconsole();
+  cputs("T");
+  getch();
+  pausewait();
+  readkey();
+  Picture picture;
+  picture.file = "p.png";
+  showpicture(picture);
+  EXPECT_EQ(display(), Display::picture);
+  getch();
+  kbhit();
+  showtext();
+  EXPECT_EQ(display(), Display::text);
+  getch();
+  EXPECT_EQ(b.events, "key text(T) pause text(T) map picture(p.png) picture(p.png) key text(T) ");
+  setbackend(nullptr);
+}
+
+TEST(ConsoleTest, Utf8DecodingGivesCodePointsAndReplacesBrokenSequences) {
+  struct Case {
+    std::string text;
+    std::u32string want;
+  };
+  const Case cases[] = {
+      {"a\xC3\xA9\xE2\x95\x90\xF0\x9F\x98\x80", U"a\u00E9\u2550\U0001F600"},
+      {"\x80x", U"\uFFFDx"},          // a stray continuation byte
+      {"\xC3x", U"\uFFFDx"},          // a lead byte without its continuation
+      {"\xE2\x95", U"\uFFFD"},        // cut at the end of the text
+      {"\xFF\xFE", U"\uFFFD\uFFFD"},  // bytes that never start a sequence
+  };
+  for (const Case& c : cases) {
+    std::u32string got;
+    for (size_t i = 0; i < c.text.size();) got += decodeutf8(c.text, i);
+    EXPECT_TRUE(got == c.want) << c.text;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backends.h"
+#include "platform/picture.h"
 #include "test_util.h"
 
 namespace warpnav {
@@ -41,6 +42,15 @@ TEST(HeadlessTest, PauseWaitWritesTheScreen) {
   ASSERT_EQ(b.pages.size(), 1u);
   std::string expected = "hello\n" + std::string(24, '\n') + "\f\n";
   EXPECT_EQ(b.pages[0], expected);
+}
+
+TEST(HeadlessTest, PictureWaitWritesNoTextPage) {
+  auto& b = test::scripted("ab");
+  Picture picture;
+  showpicture(picture);
+  getch();
+  showtext();
+  EXPECT_TRUE(b.pages.empty());
 }
 
 TEST(HeadlessTest, EndOfInputSaysSoAndExitsWithStatus2) {

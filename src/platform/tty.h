@@ -1,0 +1,31 @@
+// The terminal device without curses: the signals that must give it back, stop and continue,
+// opening /dev/tty, and the wait for one key in raw mode after a child program.
+#pragma once
+
+#include <cstdio>
+
+namespace warpnav {
+
+// How the handlers give the terminal back and take it again; set once by the terminal screen.
+struct TtyHooks {
+  void (*leave)() = nullptr;   // leaves the program's modes (async-signal context)
+  void (*atexit)() = nullptr;  // gives the terminal back for good at exit
+};
+// Installs the handlers once, before curses starts, so that curses puts in none of its own: the
+// fatal signals and a stop give the terminal back while the program owns it; a continue marks
+// that the modes need restoring. Signals the user's shell set to be ignored stay ignored.
+void installttyhooks(const TtyHooks& hooks);
+
+// Whether the program has the terminal in its own modes now (not ended, not lent to a child).
+void setttyowned(bool owned);
+bool ttyowned();
+// True once after the process was stopped and continued (then the modes must be restored).
+bool takecontinued();
+
+// Opens the controlling terminal for reading and writing; null when there is none.
+std::FILE* opentty();
+// Waits for one key straight from the terminal in raw mode, and swallows the rest of its
+// sequence; false when the terminal is gone.
+bool rawkey(int fd);
+
+}  // namespace warpnav
