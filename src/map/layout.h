@@ -28,6 +28,7 @@ struct _pair {
 };
 
 // The grid of the current map and the placement table, one entry per sector number from 0.
+// Change them only through the functions below, which keep them in step.
 extern Grid grid;
 extern std::vector<_pair> onscreen;
 // The cell of the last placement attempt, kept from one findhome to the next.

@@ -40,12 +40,14 @@ void domap(SectorTable& list, const _port* ports, const GameFiles& files) {
 }
 
 void view(SectorTable& warps, const _port* ports, int start, const GameFiles& files) {
+  const _warp* from = getsector(warps, start);
+  if (!from) return;
   int16_t dist = 0;
   GetDimensions(xdim, xlen, ydim, ylen, dist);
   // Graphics are up exactly when the console shows the picture.
   const bool up = display() == Display::picture;
   graphpicture().file = files.mappicture(start);
-  layout(warps, *getsector(warps, start), dist);
+  layout(warps, *from, dist);
   drawgrid(warps, ports);
   // One key ends the map; P saves the picture first and waits again.
   for (;;) {
