@@ -17,6 +17,8 @@ class HeadlessBackend : public ConsoleBackend {
  public:
   explicit HeadlessBackend(std::function<int()> nextbyte);
   void present(const ScreenImage&, int, int) override {}
+  // At a picture's wait the picture is written as a PNG file to its `file` (no page).
+  void presentpicture(const Picture& picture) override;
   bool waitkey(KeyEvent& key) override;
   bool keywaiting() override;
   void waiting(WaitKind kind, const ScreenImage& screen) override;
@@ -36,6 +38,7 @@ class HeadlessBackend : public ConsoleBackend {
   std::function<int()> nextbyte_;
   int peeked_ = -2;  // -2: nothing peeked
   bool aftercr_ = false;
+  bool picturewait_ = false;  // the wait announced last is a picture's
 };
 
 // A headless screen fed from a fixed key script (tests).

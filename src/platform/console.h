@@ -56,6 +56,11 @@ class ConsoleBackend {
   virtual void present(const ScreenImage& screen, int cursorx, int cursory) = 0;
   // Shows a picture in place of the text screen; called before every wait while it is shown.
   virtual void presentpicture(const Picture&) {}
+  // Whether pictures can be shown at all; when not, `why` says why (graphics start reports it).
+  virtual bool canshowpictures(std::string& why) {
+    (void)why;
+    return true;
+  }
   // Told once before a wait what the wait is for (batch mode writes its output there).
   virtual void waiting(WaitKind, const ScreenImage&) {}
   // Waits for the next key; false when input has ended.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "map/view.h"
 #include "navigation/home.h"
 #include "navigation/nearest.h"
 #include "navigation/route.h"
@@ -91,6 +92,9 @@ void homesectors(Session& s) {
 void course(Session& s) {
   plotcourse(s.universe.warps);
 }
+void mapcommand(Session& s) {
+  domap(s.universe.warps, s.universe.ports.root, s.files);
+}
 
 constexpr Command kCommands[] = {
     {0, "Exit ", exitcommand, false},
@@ -101,7 +105,7 @@ constexpr Command kCommands[] = {
     {5, "Show ports by class", portsbyclass, true},
     {6, "Show possible home sectors", homesectors, true},
     {7, "Plot course", course, true},
-    {8, "Map area graphically", nullptr, false},
+    {8, "Map area graphically", mapcommand, false},
     {9, "Find close features", closefeatures, true},
     {10, "Find ports to rob", portstorob, true},
     {11, "Execute KR_XTRN.BAT", runbatchfile, true},
