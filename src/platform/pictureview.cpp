@@ -232,6 +232,11 @@ PictureOutput renderpicture(const Picture& picture, const PictureTerminal& termi
   chafa_canvas_config_set_pixel_mode(config, pixelmode(terminal.mode));
   chafa_canvas_config_set_canvas_mode(
       config, pixels ? CHAFA_CANVAS_MODE_TRUECOLOR : canvasmode(terminal.colours));
+  // The picture's colours are exact: no preprocessing, and each symbol takes the colours most of
+  // its pixels have, so that thin lines keep their colour instead of fading into the background.
+  chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+  chafa_canvas_config_set_color_extractor(config, CHAFA_COLOR_EXTRACTOR_MEDIAN);
+  chafa_canvas_config_set_work_factor(config, 1.0f);
   ChafaSymbolMap* symbols = chafa_symbol_map_new();
   if (terminal.utf8) {
     chafa_symbol_map_add_by_tags(
