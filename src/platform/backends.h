@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/pictureview.h"
 
 namespace warpnav {
 
@@ -46,8 +47,10 @@ std::unique_ptr<HeadlessBackend> makescripted(std::string keys);
 // The batch-mode screen: keys from standard input, pages to standard output.
 std::unique_ptr<HeadlessBackend> makebatch();
 
-// The terminal screen on ncursesw; null with `error` set when the terminal cannot be used.
-std::unique_ptr<ConsoleBackend> maketerminal(std::string& error);
+// The terminal screen on ncursesw, drawing pictures as `pictures` says (detected when automatic);
+// null with `error` set when the terminal cannot be used.
+std::unique_ptr<ConsoleBackend> maketerminal(std::string& error,
+                                             PictureMode pictures = PictureMode::automatic);
 
 // The screen as batch mode writes it: 25 UTF-8 rows without trailing blanks, then a form feed line.
 std::string pagetext(const ScreenImage& screen);

@@ -6,6 +6,8 @@
 #include <unistd.h>
 #include <wchar.h>
 
+extern char** environ;
+
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
@@ -14,12 +16,15 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #define NCURSES_NOMACROS
 #include <curses.h>
 
 #include "platform/backends.h"
 #include "platform/cp437.h"
+#include "platform/picture.h"
+#include "platform/pictureview.h"
 #include "platform/termmap.h"
 #include "platform/tty.h"
 
@@ -49,6 +54,9 @@ struct TerminalState {
   bool handedover = false;           // suspend() gave the terminal to a child
   std::string reports;               // messages shown until the next key
   int reportrow = -1;                // the terminal row the messages are drawn in, -1 if none
+  PictureTerminal pictures;          // how this terminal draws pictures
+  const Picture* picture = nullptr;  // shown in place of the cells while set
+  bool picturedrawn = false;         // the picture is on the terminal as it stands
 };
 TerminalState term;
 
@@ -259,6 +267,49 @@ void drawnotice() {
   wrefresh(stdscr);
 }
 
+// The line under a picture: the pending messages, raw like the picture itself.
+void drawpictureline() {
+  std::string line = "\x1b[" + std::to_string(rows()) + ";1H\x1b[0m\x1b[2K";
+  std::u32string text = reportline();
+  if (static_cast<int>(text.size()) > cols()) text.erase(0, text.size() - cols());
+  for (char32_t cp : text) appendutf8(line, term.utf8 || cp < 0x80 ? cp : U'?');
+  std::fputs(line.c_str(), term.out);
+  std::fflush(term.out);
+}
+
+// The picture over the whole terminal but its last row, which says what the picture's keys did.
+// Curses is told the screen is blank, so that the text screen is drawn whole again afterwards.
+void drawpicture() {
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  wrefresh(stdscr);
+  curs_set(0);
+  winsize size{};
+  PictureArea area{0, 0, cols(), std::max(rows() - 1, 1), 0, 0};
+  if (::ioctl(term.infd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    area.cellwidth = size.ws_xpixel / size.ws_col;
+    area.cellheight = size.ws_ypixel / size.ws_row;
+  }
+  const PictureOutput out = renderpicture(*term.picture, term.pictures, area);
+  std::fwrite(out.bytes.data(), 1, out.bytes.size(), term.out);
+  std::fflush(term.out);
+  drawpictureline();
+  term.picturedrawn = true;
+  term.shownvalid = false;
+}
+
+// Back from a picture to the cells: the picture's traces go, and the cells are drawn anew.
+void leavepicture() {
+  if (!term.picture) return;
+  std::fputs(clearpicture(term.pictures.mode).c_str(), term.out);
+  std::fputs("\x1b[0m", term.out);
+  std::fflush(term.out);
+  term.picture = nullptr;
+  term.picturedrawn = false;
+  term.shownvalid = false;
+  curs_set(1);
+}
+
 [[noreturn]] void interrupted();
 
 // Restores the program's terminal modes after the process was stopped and continued.
@@ -313,6 +364,10 @@ int readkey(wint_t& ch, bool wait) {
     int rc = readcurses(ch, wait);
     if (rc == KEY_CODE_YES && ch == KEY_RESIZE) {
       term.shownvalid = false;
+      if (term.picture) {
+        drawpicture();  // any size will do: the picture scales to it
+        continue;
+      }
       waitforroom();
       if (term.gone) return ERR;
       drawscreen();
@@ -373,9 +428,17 @@ class TerminalBackend : public ConsoleBackend {
     term.cursorx = cursorx;
     term.cursory = cursory;
     if (!ttyowned() || term.gone) return;
+    leavepicture();
     comebackfromstop();
     if (toosmall()) waitforroom();
     if (!term.gone) drawscreen();
+  }
+
+  void presentpicture(const Picture& picture) override {
+    if (!ttyowned() || term.gone) return;
+    if (comebackfromstop() || term.picture != &picture) term.picturedrawn = false;
+    term.picture = &picture;
+    if (!term.picturedrawn) drawpicture();
   }
 
   bool waitkey(KeyEvent& key) override {
@@ -427,7 +490,12 @@ class TerminalBackend : public ConsoleBackend {
       return;
     }
     term.reports += message;
-    if (term.gone || toosmall()) return;
+    if (term.gone) return;
+    if (term.picture) {
+      drawpictureline();
+      return;
+    }
+    if (toosmall()) return;
     drawreport();
     placecursor();
     wrefresh(stdscr);
@@ -440,6 +508,10 @@ class TerminalBackend : public ConsoleBackend {
   void taken() {
     if (term.reports.empty()) return;
     term.reports.clear();
+    if (term.picture) {
+      drawpictureline();
+      return;
+    }
     clearreport();
     placecursor();
     wrefresh(stdscr);
@@ -448,7 +520,7 @@ class TerminalBackend : public ConsoleBackend {
 
 }  // namespace
 
-std::unique_ptr<ConsoleBackend> maketerminal(std::string& error) {
+std::unique_ptr<ConsoleBackend> maketerminal(std::string& error, PictureMode pictures) {
   if (hold.screen) {
     error = "cannot use the terminal: it is already in use";
     return nullptr;
@@ -511,6 +583,9 @@ std::unique_ptr<ConsoleBackend> maketerminal(std::string& error) {
   }
   const char* codeset = nl_langinfo(CODESET);
   term.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
+  term.pictures = detectpictureterminal(env, pictures, term.utf8);
   term.keys = FunctionKeyCodes{};
   term.keys.enter = KEY_ENTER;
   term.keys.backspace = KEY_BACKSPACE;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/backends.h"
@@ -25,6 +26,8 @@ constexpr const char* kUsage =
     "\n"
     "options:\n"
     "  --sectors N the universe has N sectors, 1 to 30000 (default 1000)\n"
+    "  --map HOW   how the map is drawn in the terminal: auto (default), symbols, sixel,\n"
+    "              kitty or iterm; also the environment variable WARPNAV_MAP\n"
     "  --help      show this text\n"
     "  --version   show the version\n";
 
@@ -68,8 +71,31 @@ int run(int argc, char** argv) {
   Session session;
   bool named = false;
   int sectors = kSectors;
+  PictureMode pictures = PictureMode::automatic;
+  if (const char* how = std::getenv("WARPNAV_MAP");
+      how && *how && !parsepicturemode(how, pictures)) {
+    std::fprintf(stderr,
+                 "warpnav: WARPNAV_MAP must be auto, symbols, sixel, kitty or iterm, not '%s'\n",
+                 how);
+    return 1;
+  }
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
+    if (arg == "--map" || arg.starts_with("--map=")) {
+      std::string_view value;
+      if (arg.size() > 5) {
+        value = arg.substr(6);
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      }
+      if (!parsepicturemode(value, pictures)) {
+        std::fprintf(stderr,
+                     "warpnav: --map must be auto, symbols, sixel, kitty or iterm, not '%.*s'\n",
+                     static_cast<int>(value.size()), value.data());
+        return 1;
+      }
+      continue;
+    }
     if (arg == "--sectors" || arg.starts_with("--sectors=")) {
       std::string_view value;
       if (arg.size() > 9) {
@@ -108,7 +134,7 @@ int run(int argc, char** argv) {
     setbackend(makebatch());
   } else {
     std::string error;
-    auto terminal = maketerminal(error);
+    auto terminal = maketerminal(error, pictures);
     if (!terminal) {
       std::fprintf(stderr, "warpnav: %s\n", error.c_str());
       return 1;

@@ -254,5 +254,31 @@ TEST(SectorsOptionTest, RejectsBadValuesBeforeReadingAnything) {
   }
 }
 
+TEST(MapOptionTest, RejectsUnknownWaysOfDrawingBeforeReadingAnything) {
+  test::TempDir dir;
+  struct Case {
+    std::vector<std::string> args, env;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--map", "pictures", "g"}, {}, "--map must be auto, symbols, sixel, kitty or iterm"},
+      {{"--map=", "g"}, {}, "not ''"},
+      {{"--map"}, {}, "--map must be"},
+      {{"g"}, {"WARPNAV_MAP=sixels"}, "WARPNAV_MAP must be auto, symbols, sixel, kitty or iterm"},
+  };
+  for (const Case& c : cases) {
+    test::RunResult r = test::runwarpnav(dir.path, c.args, "", c.env);
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_EQ(r.out, "") << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  // Every valid value passes to the load (which then finds no files here).
+  for (const char* how : {"auto", "symbols", "sixel", "kitty", "iterm"}) {
+    test::RunResult r = test::runwarpnav(dir.path, {"--map", how, "g"}, "",
+                                         {std::string("WARPNAV_MAP=") + how});
+    EXPECT_EQ(r.out, "Initializing, please wait.\nPorts...Error:  g.prt not found.\n") << how;
+  }
+}
+
 }  // namespace
 }  // namespace warpnav
