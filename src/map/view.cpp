@@ -47,6 +47,7 @@ void view(SectorTable& warps, const _port* ports, int start, const GameFiles& fi
   // Graphics are up exactly when the console shows the picture.
   const bool up = display() == Display::picture;
   graphpicture().file = files.mappicture(start);
+  graphpicture().thinlines = 4;  // the warps: one pixel wide where they are not one-way
   layout(warps, *from, dist);
   drawgrid(warps, ports);
   // One key ends the map; P saves the picture first and waits again.

@@ -150,6 +150,25 @@ void fitcells(const Picture& picture, const PictureArea& area, bool pixels, int 
   rows = std::clamp(rows, 1, std::max(area.rows, 1));
 }
 
+// The picture's pixels with its thin lines grown by `rx` pixels across and `ry` down, over the
+// black background only: at a symbol to a cell of ten pixels, a one-pixel line covers too little
+// of any cell to give it its colour.
+std::vector<uint8_t> widenlines(const Picture& picture, int rx, int ry) {
+  std::vector<uint8_t> out = picture.pixels;
+  if (picture.thinlines < 0 || (rx <= 0 && ry <= 0)) return out;
+  const int w = picture.width, h = picture.height;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (picture.pixels[static_cast<size_t>(y) * w + x] != picture.thinlines) continue;
+      for (int yy = std::max(y - ry, 0); yy <= std::min(y + ry, h - 1); ++yy)
+        for (int xx = std::max(x - rx, 0); xx <= std::min(x + rx, w - 1); ++xx) {
+          uint8_t& p = out[static_cast<size_t>(yy) * w + xx];
+          if (p == 0) p = static_cast<uint8_t>(picture.thinlines);
+        }
+    }
+  return out;
+}
+
 }  // namespace
 
 bool parsepicturemode(std::string_view value, PictureMode& mode) {
@@ -220,9 +239,12 @@ PictureOutput renderpicture(const Picture& picture, const PictureTerminal& termi
   const int cellh = area.cellheight > 0 ? area.cellheight : kCellHeight;
   fitcells(picture, area, pixels, cellw, cellh, out.cols, out.rows);
 
+  const std::vector<uint8_t> shown =
+      pixels ? picture.pixels
+             : widenlines(picture, picture.width / out.cols / 8, picture.height / out.rows / 8);
   std::vector<uint8_t> rgb(static_cast<size_t>(picture.width) * picture.height * 3);
-  for (size_t i = 0; i < picture.pixels.size() && 3 * i + 2 < rgb.size(); ++i) {
-    const Rgb c = kPalette[picture.pixels[i] & 15];
+  for (size_t i = 0; i < shown.size() && 3 * i + 2 < rgb.size(); ++i) {
+    const Rgb c = kPalette[shown[i] & 15];
     rgb[3 * i] = c.r, rgb[3 * i + 1] = c.g, rgb[3 * i + 2] = c.b;
   }
 
