@@ -2,6 +2,7 @@
 // command 11.
 #include "shell/startup.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -201,6 +202,63 @@ TEST_F(StartupTest, QuestionTexts) {
         0u)
         << keys << ": " << test::pagerows(r.pages().back(), 11, 11);
   }
+}
+
+TEST_F(StartupTest, FilesFromDosInUpperCase) {
+  std::string text;
+  for (const char* ext : {"sct", "prt", "not"}) {
+    ASSERT_TRUE(readfile(dir.file(std::string("game.") + ext), text));
+    std::remove(dir.file(std::string("game.") + ext).c_str());
+    std::string upper = ext;
+    for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+    dir.write("GAME." + upper, text);
+  }
+  // The editor logs the file it was given; the statistics date comes from GAME.SCT.
+  dir.write("ed", "#!/bin/sh\nfor a; do last=$a; done\necho \"$last\" >> edited.txt\n");
+  ::chmod(dir.file("ed").c_str(), 0755);
+  timespec times[2] = {{742219200, 0}, {742219200, 0}};  // 1993-07-09 12:00 UTC
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.file("GAME.SCT").c_str(), times, 0), 0);
+  RunResult r = test::runwarpnav(dir.path, {"game"}, " 1\n3\n 12\n 0\n",
+                                 {"EDITOR=" + dir.file("ed"), "TZ=UTC"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  auto pages = r.pages();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_NE(pages[0].find("Stats for game GAME as of 7/9/1993"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[1].find("*** Note: a note"), std::string::npos) << pages[1];
+  ASSERT_TRUE(readfile(dir.file("edited.txt"), text));
+  EXPECT_EQ(text, "GAME.NOT\n");
+  // Only the warp file missing: the message names it as typed.
+  std::remove(dir.file("GAME.SCT").c_str());
+  r = run(" 0\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Initializing, please wait.\nPorts...warps...Error:  game.sct not found.\n");
+}
+
+TEST_F(StartupTest, StatisticsShowTheGameWithoutItsDirectory) {
+  ::mkdir(dir.file("examples").c_str(), 0755);
+  for (const char* ext : {".sct", ".prt"}) {
+    std::string text;
+    ASSERT_TRUE(readfile(dir.file(std::string("game") + ext), text));
+    dir.write(std::string("examples/kesrun") + ext, text);
+  }
+  RunResult r = run(" 0\n", {"examples/kesrun"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(r.pages().size(), 1u);
+  EXPECT_EQ(test::pagerows(r.pages()[0], 14, 14).rfind("Stats for game KESRUN as of ", 0), 0u)
+      << r.pages()[0];
+}
+
+TEST_F(StartupTest, WarpBeyondTheUniverseSuggestsItsSize) {
+  dir.write("game.sct", test::warpfile({"1 2 2200", "2 1"}, 20000));
+  RunResult r = run(" 0\n");
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out,
+            "Initializing, please wait.\nPorts...warps...WARNING: Sector 1 has a warp to 2200, "
+            "outside 1 to 1000!\nWarp data file is corrupt.  Exiting.\n"
+            "Hint: the warp file has 20000 lines; for 20000 sectors use --sectors 20000.\n");
+  // The size suggested is one that loads.
+  r = run(" 0\n", {"--sectors", "20000", "game"});
+  EXPECT_EQ(r.status, 0) << r.out;
 }
 
 TEST_F(StartupTest, HelpAndVersion) {
