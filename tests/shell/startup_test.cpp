@@ -175,6 +175,97 @@ TEST_F(StartupTest, BatchFileFoundAlongPath) {
   EXPECT_NE(r.out.find("from path x\n"), std::string::npos);
 }
 
+TEST_F(StartupTest, BatchFileNamesAndPlaces) {
+  struct File {
+    std::string path;  // under the test's directory; "bin dir's/" is a directory along PATH
+    mode_t mode;       // 0: a directory of that name
+  };
+  struct Case {
+    const char* name;
+    std::vector<File> files;
+    std::string ran;  // what the batch file that ran logged, "" when none ran
+    std::string err;  // the report on standard error, if any
+  };
+  const std::string bin = "bin dir's/";
+  const Case cases[] = {
+      {"KR_XTRN.BAT", {{"KR_XTRN.BAT", 0755}}, "KR_XTRN.BAT got [p q]\n", ""},
+      {"lower case", {{"kr_xtrn", 0755}}, "kr_xtrn got [p q]\n", ""},
+      {"lower case .bat", {{"kr_xtrn.bat", 0755}}, "kr_xtrn.bat got [p q]\n", ""},
+      {"KR_XTRN first",
+       {{"kr_xtrn", 0755}, {"KR_XTRN.BAT", 0755}, {"KR_XTRN", 0755}},
+       "KR_XTRN got [p q]\n",
+       ""},
+      {"the current directory before PATH",
+       {{bin + "KR_XTRN", 0755}, {"kr_xtrn.bat", 0755}},
+       "kr_xtrn.bat got [p q]\n",
+       ""},
+      // A directory along PATH with a blank and a quote in its name: the path is quoted.
+      {"along PATH", {{bin + "kr_xtrn.bat", 0755}}, "kr_xtrn.bat got [p q]\n", ""},
+      {"not executable",
+       {{"KR_XTRN", 0644}},
+       "",
+       "Batch file KR_XTRN is not executable; to run it: chmod +x KR_XTRN\n"},
+      {"not executable along PATH",
+       {{bin + "kr_xtrn", 0644}},
+       "",
+       "Batch file {dir}/bin dir's/kr_xtrn is not executable; to run it: chmod +x "
+       "'{dir}/bin dir'\\''s/kr_xtrn'\n"},
+      // As the shell does along PATH, a file that cannot run is passed over for one that can.
+      {"an executable one further on",
+       {{"KR_XTRN", 0644}, {bin + "KR_XTRN", 0755}},
+       "KR_XTRN got [p q]\n",
+       ""},
+      {"a directory of that name",
+       {{"KR_XTRN", 0}},
+       "",
+       "Batch file not found: KR_XTRN[.BAT] or kr_xtrn[.bat], here or along PATH.\n"},
+      {"none",
+       {},
+       "",
+       "Batch file not found: KR_XTRN[.BAT] or kr_xtrn[.bat], here or along PATH.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir work;
+    ::mkdir(work.file(bin).c_str(), 0755);
+    for (const File& f : c.files) {
+      if (!f.mode) {
+        ::mkdir(work.file(f.path).c_str(), 0755);
+        continue;
+      }
+      const std::string name = f.path.substr(f.path.rfind('/') + 1);
+      work.write(f.path,
+                 "#!/bin/sh\necho \"" + name + " got [$*]\" >> '" + work.file("ran.txt") + "'\n");
+      ::chmod(work.file(f.path).c_str(), f.mode);
+    }
+    for (const char* f : {"game.sct", "game.prt"}) {
+      std::string text;
+      ASSERT_TRUE(readfile(dir.file(f), text));
+      work.write(f, text);
+    }
+    RunResult r = test::runwarpnav(work.path, {"game"}, " 11\np q\n 0\n",
+                                   {"PATH=" + work.file(bin) + ":/usr/bin:/bin"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string ran;
+    readfile(work.file("ran.txt"), ran);
+    EXPECT_EQ(ran, c.ran);
+    std::string err = c.err;
+    for (size_t at; (at = err.find("{dir}")) != std::string::npos;) err.replace(at, 5, work.path);
+    EXPECT_EQ(r.err, err);
+  }
+}
+
+TEST_F(StartupTest, BatchFileReplyIsAShellCommandLine) {
+  // The reply is the user's own command line: quotes and ';' work as in the shell.
+  dir.write("KR_XTRN", "#!/bin/sh\nprintf '[%s]' \"$@\" >> ran.txt\necho >> ran.txt\n");
+  ::chmod(dir.file("KR_XTRN").c_str(), 0755);
+  RunResult r = run(" 11\n'a b' c; echo second >> ran.txt\n 0\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string ran;
+  ASSERT_TRUE(readfile(dir.file("ran.txt"), ran));
+  EXPECT_EQ(ran, "[a b][c]\nsecond\n");
+}
+
 // Every question's text, byte for byte: input ends at the question, so the last screen shows it.
 TEST_F(StartupTest, QuestionTexts) {
   const std::pair<const char*, const char*> cases[] = {
