@@ -24,7 +24,7 @@ build: deps
 demo: deps
 	@$(CONFIGURE)
 	@cmake --build build -j$(JOBS) --target warpnav
-	@cd examples && { ../build/warpnav kesrun || [ $$? -eq 130 ]; }
+	@cd examples && { ../build/warpnav kesrun || { s=$$?; [ $$s -eq 130 ] || exit $$s; }; }
 
 check: check-werror check-sanitize
 
