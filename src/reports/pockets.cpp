@@ -1,6 +1,8 @@
 // Pockets and one-way warps: single passes over the sector table, paging by entry count.
 #include "reports/pockets.h"
 
+#include <string>
+
 #include "platform/console.h"
 #include "ui/pager.h"
 #include "ui/pause.h"
@@ -10,6 +12,8 @@ namespace warpnav {
 namespace {
 
 constexpr int kPocketsPerPage = 130;  // 13 rows of ten 8-column entries
+constexpr int kPageRows = 13;         // rows of the output window a page fills
+constexpr int kWideCell = 10;         // columns of an entry's cell beyond 1000 sectors
 constexpr int kOneWayPerPage = 52;    // 13 rows of four 20-column entries
 
 // Records that the current walk leaves `sector` by warp slot `slot` (0 or 1); false when it
@@ -24,6 +28,10 @@ bool takestep(CorridorMarks& marks, int sector, int slot) {
   if (marks.taken[k] & bit) return false;
   marks.taken[k] |= bit;
   return true;
+}
+
+int digits(int n) {
+  return static_cast<int>(std::to_string(n).size());
 }
 
 }  // namespace
@@ -57,10 +65,29 @@ void display_pockets(const SectorTable& warps, const _port* ports) {
   outputwindow();
   textcolor(7);
   CorridorMarks marks;
-  Pager pager{kPocketsPerPage};
+  // Up to 1000 sectors ten 8-column entries fill a row and the pause comes after 130 of them.
+  // Beyond, where four- and five-digit sector numbers would run into each other, entries take
+  // 10-column cells: one cell, or two for an entry of 10 or more characters, and an entry that
+  // no longer fits in its row starts the next one; the pause then comes after every 13 rows.
+  const bool wide = sectorcount(warps) > kSectors;
+  Pager pager{wide ? kPageRows : kPocketsPerPage};
+  int column = 0;  // wide: columns used in the current row
+  auto endrow = [&] {
+    column = 0;
+    pageline(pager);
+  };
   for (const auto& slot : warps) {
     if (!slot || slot->warp[1] != 0 || countwarpsin(warps, slot->sector) != 1) continue;
-    cprintf("%d,", pocketdepth(warps, slot->sector, marks));
+    const int depth = pocketdepth(warps, slot->sector, marks);
+    int width = 0;  // wide: the columns of this entry's cells
+    if (wide) {
+      width = (digits(depth) + 3 + digits(slot->sector)) / kWideCell * kWideCell + kWideCell;
+      if (column + width > kScreenWidth) {
+        cprintf("%*s", kScreenWidth - column, "");
+        endrow();
+      }
+    }
+    cprintf("%d,", depth);
     if (const _port* port = getport(ports, slot->sector)) {
       textcolor(portclass(*port));
       cprintf("%d", portclass(*port));
@@ -68,8 +95,14 @@ void display_pockets(const SectorTable& warps, const _port* ports) {
     } else {
       cprintf("-");
     }
-    cprintf(":%-4d", slot->sector);
-    pageline(pager);
+    if (!wide) {
+      cprintf(":%-4d", slot->sector);
+      pageline(pager);
+      continue;
+    }
+    cprintf(":%-*d", width - digits(depth) - 3, slot->sector);
+    column += width;
+    if (column == kScreenWidth) endrow();
   }
 }
 

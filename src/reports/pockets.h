@@ -21,7 +21,8 @@ struct CorridorMarks {
 // is not explored.
 int pocketdepth(const SectorTable& warps, int pocket, CorridorMarks& marks);
 // Lists every pocket (one warp out at most, exactly one in) as depth, class or "-", sector;
-// pauses after every 130 entries.
+// pauses after every 130 entries. Beyond 1000 sectors the entries take 10-column cells and the
+// pause comes after every 13 rows.
 void display_pockets(const SectorTable& warps, const _port* ports);
 // Lists every recorded warp whose explored target does not lead back; pauses after every 52.
 void onewayd(const SectorTable& list);

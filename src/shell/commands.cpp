@@ -2,6 +2,7 @@
 #include "shell/commands.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "map/view.h"
@@ -16,6 +17,7 @@
 #include "reports/display.h"
 #include "reports/pockets.h"
 #include "reports/stats.h"
+#include "shell/batchfile.h"
 #include "shell/editnotes.h"
 #include "ui/input.h"
 #include "ui/pause.h"
@@ -133,7 +135,14 @@ int process(int choice, Session& session) {
 void runbatchfile(Session& session) {
   std::string reply = prompt("Parameters:  ");
   // As the DOS shell did: the batch file in the current directory first, then along PATH.
-  std::string command = (isexecutable("./KR_XTRN") ? "./KR_XTRN " : "KR_XTRN ") + reply;
+  const BatchFile batch = findbatchfile(std::getenv("PATH"));
+  if (!batch.executable) {
+    backend().report(batchfileproblem(batch));
+    return;
+  }
+  // The reply is the user's own command line, handed over as typed; the path is quoted because
+  // a directory along PATH may hold blanks or the shell's special characters.
+  std::string command = shellquote(batch.path) + " " + reply;
   int err = 0;
   int status = withterminalhandedover([&] {
     int rc = runshell(command, session.batch);

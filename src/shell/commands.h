@@ -23,7 +23,8 @@ std::span<const Command> commandtable();
 // other number: the pause (unless the command has none) and every avoid mark cleared.
 int process(int choice, Session& session);
 
-// Command 11: the user's batch file with the parameters typed.
+// Command 11: the user's batch file (see findbatchfile) with the parameters typed; a batch file
+// that is missing or not executable is reported instead.
 void runbatchfile(Session& session);
 
 }  // namespace warpnav

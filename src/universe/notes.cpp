@@ -3,13 +3,15 @@
 
 #include <algorithm>
 
+#include "universe/codepage.h"
 #include "universe/text.h"
 
 namespace warpnav {
 
 NoteList parsenotes(std::string_view raw) {
   NoteList notes;
-  const std::string text = dostext(raw);
+  // A Linux editor writes UTF-8; the notes are code page 437 like every text on the screen.
+  const std::string text = cp437text(dostext(raw));
   LineReader lines(text);
   std::string_view line;
   while (lines.next(line)) {

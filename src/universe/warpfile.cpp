@@ -78,9 +78,12 @@ LoadResult parsewarps(std::string_view raw, SectorTable& list, int sectors,
         if (target < 1 || target > sectors) {
           size_t end = digit;
           while (end < line.size() && isdigit09(line[end])) ++end;
-          return corrupt("WARNING: Sector " + std::to_string(w) + " has a warp to " +
-                         std::string(line.substr(digit, std::min<size_t>(end - digit, 12))) +
-                         ", outside 1 to " + std::to_string(sectors) + "!\n");
+          LoadResult r =
+              corrupt("WARNING: Sector " + std::to_string(w) + " has a warp to " +
+                      std::string(line.substr(digit, std::min<size_t>(end - digit, 12))) +
+                      ", outside 1 to " + std::to_string(sectors) + "!\n");
+          r.beyond = true;
+          return r;
         }
         record.warp[count++] = static_cast<int16_t>(target);
         blank = line.find(' ', digit);

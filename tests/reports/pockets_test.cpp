@@ -156,6 +156,60 @@ TEST(PocketsTest, NoPauseBelow130Entries) {
   EXPECT_EQ(row(24), pocketrow(121, 9));
 }
 
+// Pockets at the given sectors of a universe of `sectors`, each entered from a sector of its own
+// (the 900th from the last on) and leading into the unexplored last sector; plus `extra` lines.
+SectorTable pocketsat(const std::vector<int>& pockets, int sectors, const std::string& extra = "") {
+  std::string text = extra;
+  int from = sectors - 900;
+  for (int p : pockets)
+    text += std::to_string(p) + " " + std::to_string(sectors) + "\n" + std::to_string(from++) +
+            " " + std::to_string(p) + "\n";
+  return test::makewarps(text, sectors);
+}
+
+TEST(PocketsTest, WideCellsBeyondAThousandSectors) {
+  // Regression: four- and five-digit sector numbers ran into the next entry (3,-:11021,-:1155).
+  // 15000 leads through nine corridor sectors to hub 15010: depth 10, an entry of two cells,
+  // which no longer fits in the first row.
+  std::string corridor = "15000 15001\n15010 1 2 3\n";
+  for (int c = 15001; c <= 15009; ++c)
+    corridor +=
+        std::to_string(c) + " " + std::to_string(c - 1) + " " + std::to_string(c + 1) + "\n";
+  SectorTable warps =
+      pocketsat({5, 1102, 12345, 12346, 12347, 12348, 12349, 19999}, 30000, corridor);
+  PortTree ports = test::makeports("12345 1 1% 1 1% -1 1%\n", 30000);
+  test::scripted("");
+  display_pockets(warps, ports.root);
+  EXPECT_EQ(row(12), "1,-:5     1,-:1102  1,4:12345 1,-:12346 1,-:12347 1,-:12348 1,-:12349");
+  EXPECT_EQ(row(13), "10,-:15000          1,-:19999");
+  EXPECT_EQ(row(14), "");
+  EXPECT_EQ(colourat(23, 12), 4);
+  EXPECT_EQ(colourat(24, 12), 7);
+  // Four-digit universes get the same cells.
+  warps = pocketsat({5, 1102, 1103}, 5000);
+  test::scripted("");
+  display_pockets(warps, nullptr);
+  EXPECT_EQ(row(12), "1,-:5     1,-:1102  1,-:1103");
+}
+
+TEST(PocketsTest, WideCellsPauseAfterEvery13Rows) {
+  std::vector<int> pockets;
+  for (int p = 10001; p <= 10105; ++p) pockets.push_back(p);
+  SectorTable warps = pocketsat(pockets, 20000);
+  HeadlessBackend& console = test::scripted(" ");
+  display_pockets(warps, nullptr);
+  // 104 entries, eight to a row, fill the page; the 105th starts the next one.
+  ASSERT_EQ(console.pages.size(), 1u);
+  for (int r = 0; r < 13; ++r) {
+    std::string want;
+    for (int p = 10001 + 8 * r; p < 10009 + 8 * r; ++p) want += "1,-:" + std::to_string(p) + " ";
+    EXPECT_EQ(test::pagerows(console.pages[0], 12 + r, 12 + r), want.substr(0, 79)) << r;
+  }
+  EXPECT_EQ(test::pagerows(console.pages[0], 25, 25), "");
+  EXPECT_EQ(row(12), "1,-:10105");
+  EXPECT_EQ(row(13), "");
+}
+
 TEST(PocketsTest, EndToEnd) {
   test::TempDir dir;
   test::writesmalluniverse(dir);
