@@ -1,5 +1,6 @@
 // Route searches and commands 4 and 6 on a dense universe, on one shaped like a player's record
-// and on the example universe, against the literal depth-first search where it can finish.
+// and on the example universe, against the literal depth-first search where it can finish; and
+// findroute beside its floors on generated universes of up to 30000 sectors.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
