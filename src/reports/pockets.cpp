@@ -69,7 +69,7 @@ void display_pockets(const SectorTable& warps, const _port* ports) {
       cprintf("-");
     }
     cprintf(":%-4d", slot->sector);
-    pageline(pager);
+    if (pageline(pager) == Page::stop) return;
   }
 }
 
@@ -90,7 +90,7 @@ void onewayd(const SectorTable& list) {
           "1\xAF ");
       textcolor(7);
       cprintf("%-7d ", b);
-      pageline(pager);
+      if (pageline(pager) == Page::stop) return;
     }
   }
 }

@@ -17,6 +17,7 @@
 #include "reports/stats.h"
 #include "shell/editnotes.h"
 #include "ui/input.h"
+#include "ui/pager.h"
 #include "ui/pause.h"
 
 namespace warpnav {
@@ -119,9 +120,12 @@ int process(int choice, Session& session) {
   const Command* command = nullptr;
   for (const auto& c : kCommands)
     if (c.number == choice) command = &c;
+  clearpagestop();
   if (command && command->run) command->run(session);
   if (choice == 0) return 0;
-  if (!command || command->pause) pause();
+  // A listing left at one of its page pauses returns as after its last page: no further pause.
+  // At this pause itself Esc is a key like any other.
+  if ((!command || command->pause) && !pagestopped()) pause();
   resetavoid(session.universe.warps);
   return 1;
 }
