@@ -1,4 +1,5 @@
-// Key, colour and glyph translations for the terminal screen, free of ncurses so tests reach them.
+// Key, colour and glyph translations for the terminal screen, and where on the terminal the screen
+// stands: free of ncurses so tests reach them.
 #include "platform/termmap.h"
 
 #include <array>
@@ -118,6 +119,75 @@ CellLook celllook(uint8_t attr, const Palette& p) {
   }
   look.pair = n;
   return look;
+}
+
+ScreenPlace placescreen(int rows, int cols) {
+  ScreenPlace p;
+  p.rows = rows;
+  p.cols = cols;
+  if (cols < kScreenWidth || rows < kScreenHeight - 1) return p;
+  p.fits = true;
+  p.left = (cols - kScreenWidth) / 2;
+  if (rows == kScreenHeight - 1) {
+    // Row 3, the second credit line, is the row whose loss costs least.
+    p.hidden = 3;
+    p.shownrows = kScreenHeight - 1;
+  } else {
+    p.top = (rows - kScreenHeight) / 2;
+    p.shownrows = kScreenHeight;
+  }
+  return p;
+}
+
+int terminalrow(const ScreenPlace& p, int y) {
+  if (y == p.hidden) return -1;
+  return p.top + y - 1 - (p.hidden != 0 && y > p.hidden ? 1 : 0);
+}
+
+int screenrowat(const ScreenPlace& p, int row) {
+  const int k = row - p.top;  // the screen's k-th shown row, from 0
+  if (!p.fits || k < 0 || k >= p.shownrows) return 0;
+  const int y = k + 1;
+  return p.hidden != 0 && y >= p.hidden ? y + 1 : y;
+}
+
+int reportrow(const ScreenPlace& p, int lines) {
+  const int below = p.top + p.shownrows;
+  if (below + lines <= p.rows) return below;
+  return lines >= p.rows ? 0 : p.rows - lines;
+}
+
+std::vector<std::u32string> wrapreport(std::string_view text, int width) {
+  std::vector<std::u32string> out;
+  if (width < 1) return out;
+  const size_t w = static_cast<size_t>(width);
+  auto finish = [&](std::u32string line) {
+    while (!line.empty() && line.back() == U' ') line.pop_back();
+    while (line.size() > w) {
+      size_t cut = line.rfind(U' ', w);  // a blank at or before the last column that fits
+      if (cut == std::u32string::npos || cut == 0) cut = w;
+      std::u32string head = line.substr(0, cut);
+      while (!head.empty() && head.back() == U' ') head.pop_back();
+      out.push_back(std::move(head));
+      line.erase(0, cut);
+      while (!line.empty() && line.front() == U' ') line.erase(0, 1);
+    }
+    if (!line.empty()) out.push_back(std::move(line));
+  };
+  std::u32string line;
+  for (size_t i = 0; i < text.size();) {
+    const char32_t cp = decodeutf8(text, i);
+    if (cp == U'\n') {
+      finish(std::move(line));
+      line.clear();
+    } else if (cp == U'\t') {
+      line += U' ';
+    } else if (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0)) {
+      line += cp;
+    }
+  }
+  finish(std::move(line));
+  return out;
 }
 
 PlainGlyph plainglyph(uint8_t ch) {

@@ -1,7 +1,11 @@
-// Terminal translations without ncurses: keys in, colour pairs and plain-terminal glyphs out.
+// Terminal translations without ncurses: keys in, colour pairs and plain-terminal glyphs out, and
+// the screen's place on the terminal.
 #pragma once
 
 #include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
@@ -93,5 +97,28 @@ struct PlainGlyph {
   char ascii = '?';
 };
 PlainGlyph plainglyph(uint8_t ch);
+
+// Where the 80x25 screen stands on a terminal of `rows` x `cols`: centred on a bigger one; on
+// one of exactly 24 rows without banner row 3; nowhere (the notice instead) when smaller. The one
+// place that knows the screen's origin: everything drawn in place of the text asks it.
+struct ScreenPlace {
+  bool fits = false;       // false: too small, the notice shows instead
+  int rows = 0, cols = 0;  // the terminal's size
+  int top = 0, left = 0;   // terminal row and column (from 0) of the screen's cell (1, 1)
+  int hidden = 0;          // the screen row (1-25) not shown, 0 when every row shows
+  int shownrows = 0;       // terminal rows the screen takes (25, or 24 with a row hidden)
+};
+ScreenPlace placescreen(int rows, int cols);
+// The terminal row (from 0) of screen row `y` (1-25); -1 for the hidden row.
+int terminalrow(const ScreenPlace& place, int y);
+// The screen row (1-25) shown in terminal row `row` (from 0); 0 for a row outside the screen.
+int screenrowat(const ScreenPlace& place, int row);
+// The first terminal row of `lines` message lines: right under the screen when they fit there,
+// else as far down as the terminal goes, over the screen's last rows.
+int reportrow(const ScreenPlace& place, int lines);
+
+// Messages as lines of at most `width` code points: one line or more for each line of the text,
+// wrapped at blanks (a longer word is cut); control characters left out, empty lines dropped.
+std::vector<std::u32string> wrapreport(std::string_view text, int width);
 
 }  // namespace warpnav

@@ -70,22 +70,47 @@ class TerminalTest : public ::testing::Test {
 
   // Starts warpnav on the small universe in a width x height window, under `locale`.
   void start(int width, int height, const std::string& locale = "C.UTF-8") {
-    std::string script = "cd " + quote(dir_.path) + " && env LC_ALL=" + locale + " sh -c " +
-                         quote(quote(WARPNAV_PATH) + " t; echo EXITED:$?; exec sleep 60");
+    launch(width, height, "LC_ALL=" + locale, "t");
+  }
+  // Starts warpnav on `game` with the environment assignments `env` added.
+  void launch(int width, int height, const std::string& env, const std::string& game) {
+    std::string script = "cd " + quote(dir_.path) + " && sh -c " +
+                         quote("env " + env + " " + quote(WARPNAV_PATH) + " " + game +
+                               "; echo EXITED:$?; exec sleep 60");
+    opensession(width, height, script);
+  }
+  void opensession(int width, int height, const std::string& command) {
     tmux("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) + " " +
-         quote(script));
+         quote(command));
     started_ = true;
+    width_ = width;
+    height_ = height;
+  }
+  void resize(int width, int height) {
+    tmux("resize-window -x " + std::to_string(width) + " -y " + std::to_string(height));
+    width_ = width;
+    height_ = height;
   }
 
   void keys(const std::string& list) { tmux("send-keys " + list); }
   std::string capture(bool escapes = false) {
     return tmux(escapes ? "capture-pane -e -p" : "capture-pane -p");
   }
-  // Screen row `row` (1-based) of the window as it is now.
-  std::string row(int row) {
-    auto all = lines(capture());
-    return row <= static_cast<int>(all.size()) ? all[row - 1] : std::string();
+  // The window row (1-based) where screen row `row` should stand: centred on a bigger window, and
+  // on one of 24 rows without row 3 (0). Rows from 26 on are those below the screen.
+  int windowrow(int row) const {
+    if (height_ == 24) return row < 3 ? row : row == 3 ? 0 : row - 1;
+    return (height_ - 25) / 2 + row;
   }
+  // Screen row `row` as it is now: its window row from the screen's first column on.
+  std::string screenrow(const std::vector<std::string>& all, int row) const {
+    const int at = windowrow(row);
+    if (at < 1 || at > static_cast<int>(all.size())) return std::string();
+    const std::string& line = all[static_cast<size_t>(at - 1)];
+    const size_t left = static_cast<size_t>((width_ - 80) / 2);
+    return line.size() > left ? line.substr(left) : std::string();
+  }
+  std::string row(int row) { return screenrow(lines(capture()), row); }
   bool alternate() { return tmux("display -p '#{alternate_on}'").rfind("1", 0) == 0; }
 
   // Polls the window until `ready` holds (at most ten seconds); the last capture stays in last_.
@@ -98,7 +123,14 @@ class TerminalTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
   }
+  // Waits until screen row `row` holds `text`.
   bool waitrow(int row, const std::string& text) {
+    return waitfor([&](const std::vector<std::string>& ls) {
+      return screenrow(ls, row).find(text) != std::string::npos;
+    });
+  }
+  // Waits until window row `row` (1-based, whatever the screen's place) holds `text`.
+  bool waitline(int row, const std::string& text) {
     return waitfor([&](const std::vector<std::string>& ls) {
       return row <= static_cast<int>(ls.size()) && ls[row - 1].find(text) != std::string::npos;
     });
@@ -121,6 +153,7 @@ class TerminalTest : public ::testing::Test {
   std::string socket_;
   bool started_ = false;
   std::string last_;
+  int width_ = 80, height_ = 25;
 };
 
 TEST_F(TerminalTest, RunsTheMenuAndGivesTheTerminalBack) {
@@ -161,17 +194,18 @@ TEST_F(TerminalTest, ControlCEndsTheProgramAndRestoresTheTerminal) {
 TEST_F(TerminalTest, TooSmallWindowShowsNoticeUntilResized) {
   start(60, 20);
   ASSERT_TRUE(waitany("this one is 60x20")) << last_;
-  EXPECT_NE(last_.find("80x25"), std::string::npos) << last_;
+  EXPECT_NE(last_.find("80x24"), std::string::npos) << last_;
+  EXPECT_NE(last_.find("Ctrl-C to quit"), std::string::npos) << last_;
   // Keys typed meanwhile are dropped: the first screen still waits for its key afterwards.
   keys("x y");
-  tmux("resize-window -x 100 -y 30");
+  resize(100, 30);
   ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
   EXPECT_EQ(row(4).rfind("╔", 0), 0u) << last_;
 
-  tmux("resize-window -x 70 -y 30");
+  resize(70, 30);
   ASSERT_TRUE(waitany("this one is 70x30")) << last_;
   EXPECT_EQ(last_.find("╔"), std::string::npos) << "the screen must make way for the notice";
-  tmux("resize-window -x 80 -y 25");
+  resize(80, 25);
   ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
   // Every row comes back, not only the ones that changed since.
   EXPECT_NE(row(1).find("w a r p n a v"), std::string::npos) << last_;
@@ -214,6 +248,119 @@ TEST_F(TerminalTest, ChildProgramGetsTheNormalScreenUntilAKey) {
   quitfromfirstpause();
 }
 
+// Most terminals open at 80x24: the screen shows without banner row 3, everything else in place.
+TEST_F(TerminalTest, EightyByTwentyFourShowsAllButOneBannerRow) {
+  // Notes enough for sector 1's report to scroll the output window: listed from note 1 on.
+  std::string notes;
+  for (int k = 20; k >= 1; --k) notes += "1 note " + std::to_string(k) + "\n";
+  dir_.write("t.not", notes);
+  start(80, 24);
+  ASSERT_TRUE(waitline(10, "[Press any key]")) << last_;
+  std::vector<std::string> ls = lines(last_);
+  ASSERT_EQ(ls.size(), 24u) << last_;
+  EXPECT_NE(ls[0].find("w a r p n a v"), std::string::npos) << last_;
+  EXPECT_NE(ls[1].find("Reports, courses"), std::string::npos) << last_;
+  EXPECT_EQ(last_.find("from your own warp"), std::string::npos) << "row 3 is left out:\n" << last_;
+  EXPECT_EQ(ls[2].rfind("╔════ 0  Exit ═", 0), 0u) << last_;
+  EXPECT_NE(ls[3].find("1  Display sector infomation"), std::string::npos) << last_;
+  EXPECT_EQ(ls[9].rfind("╚═══╡", 0), 0u) << last_;
+  EXPECT_EQ(ls[10].rfind("Stats for game T ", 0), 0u) << last_;
+
+  keys("x");
+  ASSERT_TRUE(waitline(10, "Command:")) << last_;
+  keys("1 Enter 1 Enter");
+  ASSERT_TRUE(waitline(10, "[Press any key]")) << last_;
+  ls = lines(last_);
+  ASSERT_EQ(ls.size(), 24u) << last_;
+  EXPECT_NE(ls[9].find("Sector number:  1"), std::string::npos) << last_;
+  // The output window's 14 rows, 12 to 25, are the terminal's last 14: the report scrolled it
+  // up to note 8 in row 12, the last note in row 24 and the line after it in row 25.
+  EXPECT_EQ(ls[10], "*** Note: note 8") << last_;
+  EXPECT_EQ(ls[22], "*** Note: note 20") << last_;
+  EXPECT_EQ(ls[23], "") << last_;
+  keys("x");
+  ASSERT_TRUE(waitline(10, "Command:")) << last_;
+  EXPECT_EQ(last_.find("Note:"), std::string::npos) << last_;
+  keys("0 Enter");
+  ASSERT_TRUE(waitany("EXITED:0")) << last_;
+  EXPECT_FALSE(alternate());
+}
+
+// On a bigger terminal the screen stands in the middle, and nothing is drawn around it.
+TEST_F(TerminalTest, BiggerTerminalCentresTheScreen) {
+  start(100, 40);
+  ASSERT_TRUE(waitline(18, "[Press any key]")) << last_;
+  std::vector<std::string> ls = lines(last_);
+  ASSERT_EQ(ls.size(), 40u) << last_;
+  const std::string margin(10, ' ');
+  for (int r = 0; r < 7; ++r) EXPECT_EQ(ls[static_cast<size_t>(r)], "") << "row " << r + 1;
+  EXPECT_NE(ls[7].find("w a r p n a v"), std::string::npos) << last_;
+  EXPECT_NE(ls[9].find("from your own warp"), std::string::npos) << last_;
+  EXPECT_EQ(
+      ls[10], margin + "╔════ 0  Exit " +
+                  [] {
+                    std::string line;
+                    for (int i = 0; i < 65; ++i) line += "═";
+                    return line + "╗";
+                  }())
+      << last_;
+  EXPECT_EQ(ls[17].rfind(margin + "╚═══╡", 0), 0u) << last_;
+  EXPECT_EQ(ls[18].rfind(margin + "Stats for game T ", 0), 0u) << last_;
+  for (size_t r = 32; r < 40; ++r) EXPECT_EQ(ls[r], "") << "row " << r + 1;
+  for (const std::string& l : ls) EXPECT_TRUE(l.empty() || l.rfind(margin, 0) == 0) << l;
+  // The cursor stands in the input field as on 80x25: window column 11 + 5, row 18.
+  keys("x");
+  ASSERT_TRUE(waitline(18, "Command:")) << last_;
+  keys("4 2");
+  ASSERT_TRUE(waitline(18, "Command: 42")) << last_;
+  EXPECT_EQ(tmux("display -p '#{cursor_x},#{cursor_y}'"), "26,17\n");
+  keys("BSpace BSpace 0 Enter");
+  ASSERT_TRUE(waitany("EXITED:0")) << last_;
+}
+
+// A resize puts the screen where the new size wants it, every row drawn again.
+TEST_F(TerminalTest, ResizeMovesTheScreenBetweenTheSizes) {
+  start(80, 24);
+  ASSERT_TRUE(waitline(10, "[Press any key]")) << last_;
+  resize(100, 40);
+  ASSERT_TRUE(waitline(18, "[Press any key]")) << last_;
+  EXPECT_EQ(row(1).find("w a r p n a v") != std::string::npos, true) << last_;
+  EXPECT_NE(row(3).find("from your own warp"), std::string::npos) << "row 3 is back:\n" << last_;
+  EXPECT_EQ(lines(last_)[0], "") << last_;
+  resize(79, 24);
+  ASSERT_TRUE(waitany("this one is 79x24")) << last_;
+  EXPECT_NE(last_.find("Ctrl-C to quit"), std::string::npos) << last_;
+  resize(80, 24);
+  ASSERT_TRUE(waitline(10, "[Press any key]")) << last_;
+  EXPECT_EQ(last_.find("from your own warp"), std::string::npos) << last_;
+  EXPECT_EQ(last_.find("this one is"), std::string::npos) << last_;
+  EXPECT_EQ(lines(last_)[2].rfind("╔", 0), 0u) << last_;
+  resize(80, 25);
+  ASSERT_TRUE(waitline(11, "[Press any key]")) << last_;
+  EXPECT_NE(lines(last_)[2].find("from your own warp"), std::string::npos) << last_;
+  quitfromfirstpause();
+}
+
+// Esc at a page pause of a long listing: straight back to the menu.
+TEST_F(TerminalTest, EscEndsAListingAtItsFirstPause) {
+  std::vector<std::string> ring;
+  for (int k = 1; k <= 300; ++k)
+    ring.push_back(std::to_string(k) + " " + std::to_string(k % 300 + 1));
+  dir_.write("t.sct", test::warpfile(ring));
+  start(80, 25);
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  keys("x");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  keys("3 Enter");
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  EXPECT_EQ(row(12).rfind("      1 »1» 2", 0), 0u) << last_;
+  keys("Escape");
+  ASSERT_TRUE(waitrow(11, "Command: ·")) << last_;
+  for (int r = 12; r <= 25; ++r) EXPECT_EQ(row(r), "") << "row " << r << ":\n" << last_;
+  keys("0 Enter");
+  ASSERT_TRUE(waitany("EXITED:0")) << last_;
+}
+
 struct ReportCase {
   const char* name;
   int height;
@@ -241,7 +388,7 @@ TEST_P(TerminalReportTest, MessageShowsUntilTheNextKey) {
   keys("5");
   ASSERT_TRUE(waitrow(11, "Command: 5")) << last_;
   ASSERT_TRUE(waitfor([&](const std::vector<std::string>& ls) {
-    return c.reportrow <= static_cast<int>(ls.size()) && ls[c.reportrow - 1] == before;
+    return screenrow(ls, c.reportrow) == before;
   })) << "the row under the message was not restored:\n"
       << last_;
   keys("BSpace 0 Enter");
@@ -251,7 +398,8 @@ TEST_P(TerminalReportTest, MessageShowsUntilTheNextKey) {
 
 INSTANTIATE_TEST_SUITE_P(Terminal, TerminalReportTest,
                          ::testing::Values(ReportCase{"BelowTheScreen", 30, 26},
-                                           ReportCase{"OverTheLastRow", 25, 25}),
+                                           ReportCase{"OverTheLastRow", 25, 25},
+                                           ReportCase{"OverTheLastRowOf24", 24, 25}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
