@@ -316,6 +316,7 @@ void waitforroom() {
     wint_t ch = 0;
     int rc = readcurses(ch, true);
     if (rc == OK && ch == 3) interrupted();
+    if (rc == OK && ch == 26) stopself();
   }
   term.shownvalid = false;
 }
@@ -344,7 +345,23 @@ std::optional<KeyEvent> nextkey(bool wait) {
     TerminalKey k = rc == KEY_CODE_YES ? translatefunction(static_cast<int>(ch), term.keys)
                                        : translatechar(static_cast<char32_t>(ch));
     if (k.meaning == KeyMeaning::interrupt) interrupted();
+    // Ctrl-Z: the stop handler gives the terminal back while the process is stopped; once it is
+    // continued, the next read restores the modes and redraws (comebackfromstop).
+    if (k.meaning == KeyMeaning::suspend) stopself();
     if (k.meaning == KeyMeaning::key) return k.key;
+  }
+}
+
+// Binds the keypad's application-mode sequences to codes of their own, replacing what the
+// terminal description bound them to (some give the keypad's digits the corners' meanings).
+void bindkeypad(FunctionKeyCodes& keys) {
+  int code = KEY_MAX + 1;
+  for (int i = 0; i < kKeypadCount; ++i) {
+    // A code nothing is bound to: the description's extended keys take some above KEY_MAX.
+    for (char* bound; (bound = keybound(code, 0)) != nullptr; ++code) std::free(bound);
+    define_key(kKeypadKeys[i].sequence, 0);  // drop the description's meaning, if any
+    keys.keypad[i] = define_key(kKeypadKeys[i].sequence, code) == OK ? code : 0;
+    ++code;
   }
 }
 
@@ -525,6 +542,7 @@ std::unique_ptr<ConsoleBackend> maketerminal(std::string& error) {
   const char* codeset = nl_langinfo(CODESET);
   term.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
   term.keys = FunctionKeyCodes{};
+  bindkeypad(term.keys);
   term.keys.enter = KEY_ENTER;
   term.keys.backspace = KEY_BACKSPACE;
   term.keys.up = KEY_UP;

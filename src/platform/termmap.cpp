@@ -34,6 +34,8 @@ TerminalKey translatechar(char32_t ch) {
   switch (ch) {
     case 3:
       return TerminalKey{KeyMeaning::interrupt, {}};
+    case 26:
+      return TerminalKey{KeyMeaning::suspend, {}};
     case 13:
     case 10:
       return givekey(13);
@@ -54,6 +56,8 @@ TerminalKey translatefunction(int code, const FunctionKeyCodes& k) {
   if (code < 0) return {};
   if (code == k.enter) return givekey(13);
   if (code == k.backspace) return givekey(8);
+  for (int i = 0; i < kKeypadCount; ++i)
+    if (k.keypad[i] > 0 && code == k.keypad[i]) return givekey(kKeypadKeys[i].code);
   if (k.f0 >= 0 && code > k.f0 && code <= k.f0 + 10) return givekey(0, scan::kF1 + code - k.f0 - 1);
   const std::array<std::array<int, 2>, 16> scans = {{
       {k.up, scan::kUp},
@@ -76,6 +80,33 @@ TerminalKey translatefunction(int code, const FunctionKeyCodes& k) {
   for (const auto& [curses, pc] : scans)
     if (code == curses) return givekey(0, pc);
   return {};
+}
+
+bool keycomplete(std::string_view b) {
+  if (b.empty()) return false;
+  const auto first = static_cast<unsigned char>(b[0]);
+  if (first != 0x1B) {
+    // A UTF-8 lead byte announces its continuation bytes; anything else is one byte.
+    const size_t want = first >= 0xF0 && first <= 0xF4   ? 4
+                        : first >= 0xE0 && first <= 0xEF ? 3
+                        : first >= 0xC2 && first <= 0xDF ? 2
+                                                         : 1;
+    if (b.size() >= want) return true;
+    for (size_t i = 1; i < b.size(); ++i)
+      if ((static_cast<unsigned char>(b[i]) & 0xC0) != 0x80) return true;  // cut short: done
+    return false;
+  }
+  if (b.size() < 2) return false;
+  const char kind = b[1];
+  if (kind == 'O') return b.size() >= 3;  // SS3: one byte follows
+  if (kind != '[') return true;           // ESC and one character: Alt with that key
+  // CSI: parameter and intermediate bytes up to a final byte from '@' to '~'.
+  for (size_t i = 2; i < b.size(); ++i) {
+    const auto c = static_cast<unsigned char>(b[i]);
+    if (c >= 0x40 && c <= 0x7E) return true;
+    if (c < 0x20 || c > 0x3F) return true;  // not part of a sequence: stop before more is taken
+  }
+  return false;
 }
 
 bool brightcolours(const Palette& p) {

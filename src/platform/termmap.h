@@ -16,15 +16,36 @@ namespace warpnav {
 // when the code page has no such character.
 int unitocp437(char32_t cp);
 
-// What a key from the terminal means to the console.
-enum class KeyMeaning { key, ignored, interrupt };
+// What a key from the terminal means to the console: a key for it, nothing, Ctrl-C (the program
+// ends) or Ctrl-Z (the program stops until the shell continues it).
+enum class KeyMeaning { key, ignored, interrupt, suspend };
 struct TerminalKey {
   KeyMeaning meaning = KeyMeaning::ignored;
   KeyEvent key;
 };
 
-// A character key as the terminal delivers it (raw mode, so Ctrl-C is 3).
+// A character key as the terminal delivers it (raw mode, so Ctrl-C is 3 and Ctrl-Z 26).
 TerminalKey translatechar(char32_t ch);
+
+// The keypad's application-mode sequences (ESC O and a letter): Enter, the digits and the
+// operators. Many terminal descriptions lack them, or give some the meaning of the keypad's
+// corners, so the terminal screen binds each to a code of its own whatever the description says.
+struct KeypadKey {
+  const char* sequence;
+  int code;  // the character code the key types (13 for Enter)
+};
+inline constexpr KeypadKey kKeypadKeys[] = {
+    {"\x1bOM", 13},  {"\x1bOp", '0'}, {"\x1bOq", '1'}, {"\x1bOr", '2'}, {"\x1bOs", '3'},
+    {"\x1bOt", '4'}, {"\x1bOu", '5'}, {"\x1bOv", '6'}, {"\x1bOw", '7'}, {"\x1bOx", '8'},
+    {"\x1bOy", '9'}, {"\x1bOk", '+'}, {"\x1bOm", '-'}, {"\x1bOj", '*'}, {"\x1bOo", '/'},
+    {"\x1bOn", '.'}, {"\x1bOl", ','}, {"\x1bOX", '='},
+};
+inline constexpr int kKeypadCount = static_cast<int>(std::size(kKeypadKeys));
+
+// True when `bytes`, read from the terminal from the start of a key, hold that whole key: one
+// character (a whole UTF-8 sequence), or an escape sequence up to its final byte. A lone ESC is
+// not yet whole: whether more follows only time can tell.
+bool keycomplete(std::string_view bytes);
 
 // The curses codes of the keys without a character, handed in by the curses side.
 struct FunctionKeyCodes {
@@ -34,6 +55,7 @@ struct FunctionKeyCodes {
   int pageup = -1, pagedown = -1, insert = -1, del = -1;
   int keypadhome = -1, keypadpgup = -1, keypadend = -1, keypadpgdn = -1;  // keypad corners
   int f0 = -1;                                                            // F(n) is f0 + n
+  int keypad[kKeypadCount] = {};  // the codes bound to kKeypadKeys, in order; 0 for none
 };
 TerminalKey translatefunction(int code, const FunctionKeyCodes& codes);
 

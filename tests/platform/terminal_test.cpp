@@ -341,6 +341,93 @@ TEST_F(TerminalTest, ResizeMovesTheScreenBetweenTheSizes) {
   quitfromfirstpause();
 }
 
+// Keypad keys in application mode, under terminal types whose descriptions lack them (tmux,
+// screen) or give the digits the meaning of the keypad's corners (xterm).
+class TerminalKeypadTest : public TerminalTest,
+                           public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TerminalKeypadTest, KeypadTypesItsCharacters) {
+  launch(80, 25, std::string("LC_ALL=C.UTF-8 TERM=") + GetParam(), "t");
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  keys("KPEnter");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  // Nothing of the Enter's sequence is left to be typed.
+  EXPECT_NE(row(11).find("Command: ·"), std::string::npos) << last_;
+  keys("KP1 KP3 KPEnter");
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  EXPECT_NE(row(11).find("Command: 13·"), std::string::npos) << last_;
+  keys("KP9");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  keys("KP+ KP- KP* KP/ KP. KP0 KP2 KP4 KP5 KP6 KP7 KP8 KP9");
+  ASSERT_TRUE(waitrow(11, "Command: +-*/.02456789·")) << last_;
+  // The same sequences written out, as a terminal that tmux does not know sends them.
+  keys("-H 1b 4f 71 1b 4f 79");
+  ASSERT_TRUE(waitrow(11, "Command: +-*/.0245678919·")) << last_;
+  // Not a number: the program ends as after command 0.
+  keys("KPEnter");
+  ASSERT_TRUE(waitany("EXITED:0")) << last_;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, TerminalKeypadTest,
+                         ::testing::Values("tmux-256color", "screen", "xterm-256color"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           for (char& c : n)
+                             if (c == '-') c = '_';
+                           return n;
+                         });
+
+// Ctrl-Z stops the program as in any terminal program; fg brings the whole screen back.
+TEST_F(TerminalTest, ControlZStopsAndFgRedraws) {
+  if (std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bash";
+  opensession(80, 25, "cd " + quote(dir_.path) + " && env PS1='$ ' bash --norc --noprofile -i");
+  ASSERT_TRUE(waitany("$")) << last_;
+  keys("-l " + quote("LC_ALL=C.UTF-8 " + quote(WARPNAV_PATH) + " t"));
+  keys("Enter");
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  keys("x");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  keys("4 2");
+  ASSERT_TRUE(waitrow(11, "Command: 42")) << last_;
+  keys("C-z");
+  ASSERT_TRUE(waitany("Stopped")) << last_;
+  EXPECT_FALSE(alternate()) << "the shell gets the normal screen back";
+  EXPECT_EQ(last_.find("Command:"), std::string::npos) << last_;
+  keys("fg Enter");
+  ASSERT_TRUE(waitrow(11, "Command: 42")) << last_;
+  EXPECT_TRUE(alternate());
+  EXPECT_NE(row(1).find("w a r p n a v"), std::string::npos) << "every row comes back:\n" << last_;
+  EXPECT_EQ(row(4).rfind("╔", 0), 0u) << last_;
+  EXPECT_EQ(last_.find("Stopped"), std::string::npos) << last_;
+  // The reply typed before the stop is still there to finish.
+  keys("BSpace BSpace 0 Enter");
+  ASSERT_TRUE(waitany("$ ")) << last_;
+  keys("-l 'echo EXITED:$?'");
+  keys("Enter");
+  ASSERT_TRUE(waitany("EXITED:0")) << last_;
+  EXPECT_FALSE(alternate());
+}
+
+// The key that leaves the batch file's screen is taken whole, and nothing typed after it.
+TEST_F(TerminalTest, KeysTypedRightAfterTheBatchFileAreKept) {
+  dir_.write("KR_XTRN", "#!/bin/sh\necho \"child says $1\"\n");
+  ASSERT_EQ(::chmod(dir_.file("KR_XTRN").c_str(), 0755), 0);
+  start(80, 25);
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  keys("x");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  keys("1 1 Enter");
+  ASSERT_TRUE(waitrow(11, "Parameters:")) << last_;
+  keys("hello Enter");
+  ASSERT_TRUE(waitany("[Press any key to return]")) << last_;
+  // In one go: Up leaves the child's screen, x passes the command's pause, 7 is typed.
+  keys("Up x 7");
+  ASSERT_TRUE(waitrow(11, "Command: 7")) << last_;
+  EXPECT_TRUE(alternate());
+  keys("BSpace 0 Enter");
+  ASSERT_TRUE(waitany("EXITED:0")) << last_;
+}
+
 // Esc at a page pause of a long listing: straight back to the menu.
 TEST_F(TerminalTest, EscEndsAListingAtItsFirstPause) {
   std::vector<std::string> ring;

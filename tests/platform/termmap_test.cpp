@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         CharCase{"CarriageReturn", 13, KeyMeaning::key, 13},
         CharCase{"LineFeed", 10, KeyMeaning::key, 13}, CharCase{"Delete", 127, KeyMeaning::key, 8},
         CharCase{"CtrlH", 8, KeyMeaning::key, 8}, CharCase{"CtrlC", 3, KeyMeaning::interrupt, 0},
-        CharCase{"Escape", 27, KeyMeaning::key, 27},
+        // Raw mode reads the suspend key as a character: it stops the program, never types a glyph.
+        CharCase{"CtrlZ", 26, KeyMeaning::suspend, 0}, CharCase{"Escape", 27, KeyMeaning::key, 27},
         CharCase{"Tab", 9, KeyMeaning::key, 9}, CharCase{"CtrlA", 1, KeyMeaning::key, 1},
         CharCase{"Letter", 'q', KeyMeaning::key, 'q'}, CharCase{"Tilde", '~', KeyMeaning::key, '~'},
         // A 0 code would make the console read the next key as a scan code.
@@ -125,6 +126,69 @@ TEST(TerminalFunctionKeyTest, EnterAndBackspaceKeysGiveTheirCharacters) {
   EXPECT_EQ(translatefunction(k.enter, k).key.code, 13);
   EXPECT_EQ(translatefunction(k.backspace, k).key.code, 8);
   EXPECT_EQ(translatefunction(k.enter, k).meaning, KeyMeaning::key);
+}
+
+TEST(TerminalFunctionKeyTest, KeypadCodesTypeTheirCharacters) {
+  FunctionKeyCodes k = fakecodes();
+  for (int i = 0; i < kKeypadCount; ++i) k.keypad[i] = 0x300 + i;
+  const std::string typed = "\r0123456789+-*/.,=";
+  ASSERT_EQ(typed.size(), static_cast<size_t>(kKeypadCount));
+  for (int i = 0; i < kKeypadCount; ++i) {
+    TerminalKey t = translatefunction(0x300 + i, k);
+    EXPECT_EQ(t.meaning, KeyMeaning::key) << kKeypadKeys[i].sequence + 1;
+    EXPECT_EQ(t.key, (KeyEvent{typed[static_cast<size_t>(i)], 0})) << kKeypadKeys[i].sequence + 1;
+  }
+  // A key left unbound (0) matches nothing, not even a code of 0.
+  FunctionKeyCodes none = fakecodes();
+  EXPECT_EQ(translatefunction(0, none).meaning, KeyMeaning::ignored);
+}
+
+// The application-mode sequences as the VT100 keypad sends them, xterm, tmux and screen alike.
+TEST(TerminalFunctionKeyTest, KeypadSequencesAreTheApplicationModeOnes) {
+  std::map<std::string, int> want = {
+      {"\x1bOM", 13},  {"\x1bOp", '0'}, {"\x1bOq", '1'}, {"\x1bOr", '2'},
+      {"\x1bOs", '3'}, {"\x1bOt", '4'}, {"\x1bOu", '5'}, {"\x1bOv", '6'},
+      {"\x1bOw", '7'}, {"\x1bOx", '8'}, {"\x1bOy", '9'}, {"\x1bOk", '+'},
+      {"\x1bOm", '-'}, {"\x1bOj", '*'}, {"\x1bOo", '/'}, {"\x1bOn", '.'},
+  };
+  std::map<std::string, int> have;
+  for (const KeypadKey& k : kKeypadKeys) {
+    EXPECT_TRUE(keycomplete(k.sequence)) << k.sequence + 1;
+    EXPECT_TRUE(have.emplace(k.sequence, k.code).second) << k.sequence + 1 << " twice";
+  }
+  for (const auto& [sequence, code] : want) EXPECT_EQ(have[sequence], code) << sequence.substr(1);
+}
+
+TEST(TerminalKeyBytesTest, AKeyEndsWithItsSequence) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool complete;
+  };
+  const Case cases[] = {
+      {"Letter", "x", true},
+      {"Empty", "", false},
+      {"LoneEscape", "\x1b", false},  // time tells whether it is Esc or a sequence's start
+      {"EscapeThenLetter", "\x1bx", true},
+      {"CsiStart", "\x1b[", false},
+      {"CsiParameters", "\x1b[1;5", false},
+      {"Up", "\x1b[A", true},
+      {"ControlUp", "\x1b[1;5A", true},
+      {"Delete", "\x1b[3~", true},
+      {"PasteStart", "\x1b[200~", true},
+      {"Ss3Start", "\x1bO", false},
+      {"KeypadEnter", "\x1bOM", true},
+      {"F1", "\x1bOP", true},
+      {"CsiBrokenByControl", "\x1b[1\x03", true},
+      {"TwoByteStart", "\xc3", false},
+      {"TwoByte", "\xc3\xa9", true},
+      {"ThreeByteStart", "\xe2\x95", false},
+      {"ThreeByte", "\xe2\x95\x94", true},
+      {"FourByte", "\xf0\x9f\x98\x80", true},
+      {"CutSequence", "\xc3x", true},
+      {"StrayContinuation", "\x80", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(keycomplete(c.bytes), c.complete) << c.name;
 }
 
 TEST(TerminalFunctionKeyTest, OtherKeysAreIgnored) {
