@@ -433,15 +433,17 @@ class TerminalBackend : public ConsoleBackend {
     term.handedover = true;
   }
 
-  void resume() override {
+  void resume(Handback how) override {
     if (!term.handedover || !hold.screen) return;
     term.handedover = false;
-    std::fputs("\r\n[Press any key to return]", term.out);
-    std::fflush(term.out);
-    if (!rawkey(term.infd)) term.gone = true;
-    // Blank the prompt, so that what comes on the normal screen later starts on a clean line.
-    std::fputs("\r                          \r", term.out);
-    std::fflush(term.out);
+    if (how == Handback::afterkey) {
+      std::fputs("\r\n[Press any key to return]", term.out);
+      std::fflush(term.out);
+      if (!rawkey(term.infd)) term.gone = true;
+      // Blank the prompt, so that what comes on the normal screen later starts on a clean line.
+      std::fputs("\r                          \r", term.out);
+      std::fflush(term.out);
+    }
     reset_prog_mode();
     setttyowned(true);
     term.shownvalid = false;

@@ -135,7 +135,8 @@ void runbatchfile(Session& session) {
   // As the DOS shell did: the batch file in the current directory first, then along PATH.
   std::string command = (isexecutable("./KR_XTRN") ? "./KR_XTRN " : "KR_XTRN ") + reply;
   int err = 0;
-  int status = withterminalhandedover([&] {
+  // Its output stays on the normal screen until a key: the user wants to read it.
+  int status = withterminalhandedover(Handback::afterkey, [&] {
     int rc = runshell(command, session.batch);
     err = errno;
     return rc;

@@ -448,6 +448,51 @@ TEST_F(TerminalTest, EscEndsAListingAtItsFirstPause) {
   ASSERT_TRUE(waitany("EXITED:0")) << last_;
 }
 
+struct EditorCase {
+  const char* name;
+  int height;
+  int firstrow;  // the screen row of the first message line
+};
+void PrintTo(const EditorCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TerminalEditorTest : public TerminalTest, public ::testing::WithParamInterface<EditorCase> {};
+
+// After the editor the menu comes back at once, and its messages stand whole until a key.
+TEST_P(TerminalEditorTest, MenuComesBackAtOnceWithTheMessagesWhole) {
+  const EditorCase& c = GetParam();
+  // No editor, VISUAL, editor or vi along PATH: the default cannot start.
+  launch(100, c.height, "-u EDITOR -u VISUAL PATH=/nonexistent LC_ALL=C.UTF-8", "t");
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  const std::string before = row(c.firstrow), beforenext = row(c.firstrow + 1);
+  keys("x");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  keys("1 2 Enter");
+  ASSERT_TRUE(waitrow(c.firstrow + 1, "Error loading editor: vi: No such file or directory"))
+      << last_;
+  EXPECT_NE(row(c.firstrow).find("EDITOR variable not set, defaulting to vi."), std::string::npos)
+      << last_;
+  EXPECT_NE(row(11).find("Command: ·"), std::string::npos) << last_;
+  EXPECT_EQ(last_.find("[Press any key"), std::string::npos) << last_;
+  EXPECT_TRUE(alternate());
+  keys("5");
+  ASSERT_TRUE(waitrow(11, "Command: 5")) << last_;
+  // The key has seen them: the rows under the messages come back.
+  ASSERT_TRUE(waitfor([&](const std::vector<std::string>& ls) {
+    return screenrow(ls, c.firstrow) == before && screenrow(ls, c.firstrow + 1) == beforenext;
+  })) << last_;
+  EXPECT_EQ(last_.find("Error loading"), std::string::npos) << last_;
+  keys("BSpace 0 Enter");
+  ASSERT_TRUE(waitany("EXITED:0")) << last_;
+  EXPECT_EQ(last_.find("Error loading"), std::string::npos) << "a seen message is not repeated";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, TerminalEditorTest,
+                         ::testing::Values(EditorCase{"BelowTheScreen", 30, 26},
+                                           EditorCase{"OverTheLastRows", 25, 24}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct ReportCase {
   const char* name;
   int height;
