@@ -84,9 +84,10 @@ void display_pockets(const SectorTable& warps, const _port* ports) {
   const bool wide = sectorcount(warps) > kSectors;
   Pager pager{wide ? kPageRows : kPocketsPerPage};
   int column = 0;  // wide: columns used in the current row
+  // Ends a full row; true when the user left the listing at its page's pause.
   auto endrow = [&] {
     column = 0;
-    pageline(pager);
+    return pageline(pager) == Page::stop;
   };
   for (const auto& slot : warps) {
     if (!slot || slot->warp[1] != 0 || countwarpsin(warps, slot->sector) != 1) continue;
@@ -96,7 +97,7 @@ void display_pockets(const SectorTable& warps, const _port* ports) {
       width = (digits(depth) + 3 + digits(slot->sector)) / kWideCell * kWideCell + kWideCell;
       if (column + width > kScreenWidth) {
         cprintf("%*s", kScreenWidth - column, "");
-        endrow();
+        if (endrow()) return;
       }
     }
     cprintf("%d,", depth);
@@ -109,12 +110,12 @@ void display_pockets(const SectorTable& warps, const _port* ports) {
     }
     if (!wide) {
       cprintf(":%-4d", slot->sector);
-      pageline(pager);
+      if (pageline(pager) == Page::stop) return;
       continue;
     }
     cprintf(":%-*d", width - digits(depth) - 3, slot->sector);
     column += width;
-    if (column == kScreenWidth) endrow();
+    if (column == kScreenWidth && endrow()) return;
   }
 }
 
@@ -135,7 +136,7 @@ void onewayd(const SectorTable& list) {
           "1\xAF ");
       textcolor(7);
       cprintf("%-7d ", b);
-      pageline(pager);
+      if (pageline(pager) == Page::stop) return;
     }
   }
 }

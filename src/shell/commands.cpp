@@ -20,6 +20,7 @@
 #include "shell/batchfile.h"
 #include "shell/editnotes.h"
 #include "ui/input.h"
+#include "ui/pager.h"
 #include "ui/pause.h"
 
 namespace warpnav {
@@ -125,9 +126,12 @@ int process(int choice, Session& session) {
   const Command* command = nullptr;
   for (const auto& c : kCommands)
     if (c.number == choice) command = &c;
+  clearpagestop();
   if (command && command->run) command->run(session);
   if (choice == 0) return 0;
-  if (!command || command->pause) pause();
+  // A listing left at one of its page pauses returns as after its last page: no further pause.
+  // At this pause itself Esc is a key like any other.
+  if ((!command || command->pause) && !pagestopped()) pause();
   resetavoid(session.universe.warps);
   return 1;
 }
@@ -144,7 +148,8 @@ void runbatchfile(Session& session) {
   // a directory along PATH may hold blanks or the shell's special characters.
   std::string command = shellquote(batch.path) + " " + reply;
   int err = 0;
-  int status = withterminalhandedover([&] {
+  // Its output stays on the normal screen until a key: the user wants to read it.
+  int status = withterminalhandedover(Handback::afterkey, [&] {
     int rc = runshell(command, session.batch);
     err = errno;
     return rc;
