@@ -448,6 +448,50 @@ TEST_F(TerminalTest, EscEndsAListingAtItsFirstPause) {
   ASSERT_TRUE(waitany("EXITED:0")) << last_;
 }
 
+// Command 8 in a terminal without an image protocol: the picture in coloured symbols, every
+// sector's number written over its symbol as text; P writes the PNG; a resize draws it anew; any
+// other key brings the text screen back whole, with no pause.
+TEST_F(TerminalTest, MapShowsSymbolsWithReadableNumbersAndGivesTheScreenBack) {
+  dir_.write("m.sct", test::warpfile({"101 202 404", "202 101 303", "303 404", "404 101"}));
+  dir_.write("m.prt", test::portfile({"101 -100 50% 200 60% 300 70%", "303 5 5% -6 6% 7 7%"}));
+  dir_.write("m.not", "");
+  launch(100, 40, "LC_ALL=C.UTF-8 WARPNAV_MAP=symbols", "m");
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  keys("x");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  keys("8 Enter 101 Enter");
+  ASSERT_TRUE(waitrow(11, "Max distance to include:")) << last_;
+  keys("3 Enter");
+  // Every number stands whole on one line of the window, and the text screen is gone.
+  auto mapshown = [&](const std::vector<std::string>&) {
+    for (const char* n : {"101", "202", "303", "404"})
+      if (last_.find(n) == std::string::npos) return false;
+    return last_.find("Display sector infomation") == std::string::npos;
+  };
+  ASSERT_TRUE(waitfor(mapshown)) << last_;
+  EXPECT_FALSE(alternate() && last_.find("╔") != std::string::npos) << last_;
+  // The symbols are drawn in colour: some cells have a background colour of their own.
+  EXPECT_NE(capture(true).find("48;5;"), std::string::npos);
+
+  keys("P");
+  ASSERT_TRUE(waitline(40, "Map written to m-map-101.png")) << last_;
+  struct stat st {};
+  EXPECT_EQ(::stat(dir_.file("m-map-101.png").c_str(), &st), 0);
+
+  resize(80, 24);
+  ASSERT_TRUE(waitfor([&](const std::vector<std::string>& ls) {
+    return ls.size() == 24 && mapshown(ls);
+  })) << last_;
+
+  keys("x");
+  ASSERT_TRUE(waitrow(11, "Command: ·")) << last_;
+  EXPECT_NE(row(5).find("Display sector infomation"), std::string::npos) << last_;
+  EXPECT_EQ(row(11).find("[Press any key]"), std::string::npos) << last_;
+  EXPECT_EQ(last_.find("101"), std::string::npos) << "the picture's traces stay:\n" << last_;
+  keys("0 Enter");
+  ASSERT_TRUE(waitany("EXITED:0")) << last_;
+}
+
 struct EditorCase {
   const char* name;
   int height;
