@@ -26,7 +26,10 @@ std::string sgr(std::string_view codes) {
 
 std::string listwarpline(int sector, const std::vector<int>& warps, int sectors) {
   std::string out = padded(sector, width(sectors));
-  for (int w : warps) out += " " + padded(w, width(sectors));
+  for (int w : warps) {
+    out += ' ';
+    out += padded(w, width(sectors));
+  }
   return out;
 }
 
@@ -119,7 +122,8 @@ std::string commercereport(int sector, const PortFigures& port) {
 
 std::string settingsline(int sectors, bool separators) {
   std::string count = std::to_string(sectors);
-  if (separators && count.size() > 3) count.insert(count.size() - 3, ",");
+  if (separators && count.size() > 3)
+    count = count.substr(0, count.size() - 3) + ',' + count.substr(count.size() - 3);
   return sgr("0;32") + " Maximum players " + sgr("1;33") + "200" + sgr("0;32") + ", sectors " +
          sgr("1;33") + count + sgr("0;32") + ", ports " + sgr("1;33") + "8,000" + sgr("0;32") +
          ", planets " + sgr("1;33") + "4000" + sgr("0;32") + "." + std::string(kTextEnd);

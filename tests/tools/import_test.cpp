@@ -327,12 +327,14 @@ TEST(ImportTest, SizeConflictsStopBeforeAnythingIsWritten) {
        {test::settingsline(2000, false), test::settingsline(3000, false)},
        "",
        0,
-       ":1: the game has 3000 sectors, but "},
+       "s1.log:1: the game has 3000 sectors, not the 2000 of the import (from the settings screen "
+       "at %s0.log:1)"},
       {"one log disagrees with itself",
        {display + test::settingsline(2000, false) + test::settingsline(2001, false)},
        "",
        0,
-       ":5: the game has 2001 sectors, but "},
+       "s0.log:5: the game has 2001 sectors, not the 2000 of the import (from the settings screen "
+       "at "},
       {"a game bigger than warpnav reads",
        {" Maximum players 9, sectors 40,000, ports 1, planets 1.\r\n"},
        "",
@@ -352,7 +354,7 @@ TEST(ImportTest, SizeConflictsStopBeforeAnythingIsWritten) {
        {display},
        "1 0\n3 0\n",
        0,
-       "cannot use %.sct: WARNING: Sector 2 is out of place!"},
+       "cannot use %g.sct: WARNING: Sector 2 is out of place!"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -369,7 +371,7 @@ TEST(ImportTest, SizeConflictsStopBeforeAnythingIsWritten) {
     EXPECT_EQ(r.status, 1);
     std::string message = c.message;
     if (size_t pc = message.find('%'); pc != std::string::npos)
-      message.replace(pc, 1, dir.file("g"));
+      message.replace(pc, 1, dir.path + "/");
     EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;
     EXPECT_EQ(snapshot(dir.path), before);

@@ -32,24 +32,26 @@ std::string errnotext() {
   return std::strerror(errno);
 }
 
-// Streams a log through `p` in chunks; `drain` takes the events after each and may stop the
-// run with a message. Returns "" or why the log could not be read or the run stopped.
-std::string streamlog(const std::string& path, LogParser& p,
-                      const std::function<std::string()>& drain) {
+// Streams a log through `p` in chunks; after each, `drain` takes the events and returns false to
+// stop reading. Returns "" or why the log could not be read.
+std::string streamlog(const std::string& path, LogParser& p, const std::function<bool()>& drain) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return "cannot read " + path + ": " + errnotext();
   std::vector<char> buf(kChunk);
-  std::string stop;
+  bool more = true;
   size_t n = 0;
-  while (stop.empty() && (n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
+  while (more && (n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
     feedlog(p, std::string_view(buf.data(), n));
-    stop = drain();
+    more = drain();
   }
-  if (stop.empty() && std::ferror(f)) stop = "cannot read " + path + ": " + errnotext();
+  const bool failed = more && std::ferror(f);
+  const std::string error = failed ? "cannot read " + path + ": " + errnotext() : "";
   std::fclose(f);
-  if (!stop.empty()) return stop;
-  endlog(p);
-  return drain();
+  if (more && !failed) {
+    endlog(p);
+    drain();
+  }
+  return error;
 }
 
 bool readbytes(const std::string& path, std::string& out) {
@@ -160,25 +162,19 @@ ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
   std::string why = "from --sectors", sizeat;
   bool found = false;
   if (sectors == 0) {
+    // The first settings screen sets the size; the main pass checks every other one against it.
     for (const std::string& log : opt.logs) {
       // A log that cannot be read twice (a pipe) is checked against the size in the one pass.
-      if (!regularfile(log)) continue;
+      if (found || !regularfile(log)) continue;
       LogParser p = makelogparser(kMaxSectors, true);
-      std::string stop = streamlog(log, p, [&]() -> std::string {
-        for (const LogEvent& e : p.events) {
-          if (!found) {
-            found = true;
-            sectors = e.size;
-            sizeat = where(log, e.line);
-          } else if (e.size != sectors) {
-            return where(log, e.line) + ": the game has " + std::to_string(e.size) +
-                   " sectors, but " + sizeat + " says " + std::to_string(sectors);
-          }
-        }
-        p.events.clear();
-        return "";
+      const std::string error = streamlog(log, p, [&] {
+        if (p.events.empty()) return true;
+        found = true;
+        sectors = p.events.front().size;
+        sizeat = where(log, p.events.front().line);
+        return false;
       });
-      if (!stop.empty()) return fail(r, stop + "; nothing written");
+      if (!error.empty()) return fail(r, error + "; nothing written");
     }
     if (found) {
       why = "from the settings screen at " + sizeat;
@@ -233,13 +229,16 @@ ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
   for (const std::string& log : opt.logs) {
     LogParser p = makelogparser(n);
     long here = 0;
-    std::string stop = streamlog(log, p, [&]() -> std::string {
+    std::string stop;
+    const std::string error = streamlog(log, p, [&] {
       for (const LogEvent& e : p.events) {
         switch (e.kind) {
           case LogKind::size:
-            if (e.size != n)
-              return where(log, e.line) + ": the game has " + std::to_string(e.size) +
+            if (e.size != n) {
+              stop = where(log, e.line) + ": the game has " + std::to_string(e.size) +
                      " sectors, not the " + std::to_string(n) + " of the import (" + why + ")";
+              return false;
+            }
             break;
           case LogKind::rejected:
             ++rejected;
@@ -258,8 +257,9 @@ ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
         }
       }
       p.events.clear();
-      return "";
+      return true;
     });
+    if (!error.empty()) return fail(r, error + "; nothing written");
     if (!stop.empty()) return fail(r, stop + "; nothing written");
     lines += p.lines;
     records += here;

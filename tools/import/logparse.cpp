@@ -712,7 +712,34 @@ LogParser makelogparser(int sectors, bool sizeonly) {
 }
 
 void feedlog(LogParser& p, std::string_view bytes) {
-  for (char c : bytes) byte(p, c);
+  size_t i = 0;
+  while (i < bytes.size()) {
+    // Most of a log is plain text appended at the end of the line: copy such runs at once.
+    if (p.esc == plain && p.column == p.text.size()) {
+      size_t j = i;
+      while (j < bytes.size() && static_cast<unsigned char>(bytes[j]) >= 0x20 && bytes[j] != 0x7f)
+        ++j;
+      const size_t room = kMaxLine - std::min(kMaxLine, p.text.size());
+      if (j > i && j - i <= room) {
+        p.text.append(bytes.data() + i, j - i);
+        p.column = p.text.size();
+        p.partial = true;
+        i = j;
+        continue;
+      }
+    }
+    // A whole control sequence within the piece; colours, the most common, do nothing.
+    if (p.esc == plain && bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      size_t j = i + 2;
+      while (j < bytes.size() && bytes[j] >= 0x20 && bytes[j] <= 0x3f) ++j;
+      if (j < bytes.size() && bytes[j] == 'm') {
+        p.partial = true;
+        i = j + 1;
+        continue;
+      }
+    }
+    byte(p, bytes[i++]);
+  }
 }
 
 void endlog(LogParser& p) {

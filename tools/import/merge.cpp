@@ -14,7 +14,7 @@ enum Flag : uint8_t {
 };
 
 WarpList sorted(WarpList w) {
-  std::sort(w.warp.begin(), w.warp.begin() + w.count);
+  std::sort(w.warp.begin(), w.warp.begin() + std::clamp(w.count, 0, kMaxWarps));
   return w;
 }
 
