@@ -174,17 +174,19 @@ TEST(ImportTest, MergeKeepsWhatTheLogsDoNotMention) {
   dir.write("g.prt", texts.prt);
   dir.write("g.not", texts.notes);
   const std::map<int, PortFigures> ports = portsof(before.ports);
-  int unexplored = 0, noport = 0, withport = 0;
+  int unexplored = 0, probed = 0, noport = 0, withport = 0;
   for (int s = 2; s <= 1000; ++s) {
     if (!unexplored && !getsector(before.warps, s)) unexplored = s;
+    if (!probed && getsector(before.warps, s)) probed = s;
     if (!noport && !ports.count(s)) noport = s;
     if (!withport && ports.count(s)) withport = s;
   }
-  ASSERT_TRUE(unexplored && noport && withport);
+  ASSERT_TRUE(unexplored && probed && noport && withport);
   const PortFigures port{{-100, 200, -300}, {10, 20, 30}};
-  // A probe's view of sector 5 says nothing of its warps.
+  // A probe's view of an explored sector says nothing of its warps.
   const std::string log = test::sectordisplay(unexplored, {1, 2}) + test::sectordisplay(1, {2, 3}) +
-                          "Sector  : 5 in uncharted space (unexplored).\r\n" +
+                          "Sector  : " + std::to_string(probed) +
+                          " in uncharted space (unexplored).\r\n" +
                           test::commercereport(noport, port) + ": \r\n" +
                           test::listportline(withport, port, 1000) + "\r\n\r\n: ";
   dir.write("s.log", log);
@@ -196,6 +198,7 @@ TEST(ImportTest, MergeKeepsWhatTheLogsDoNotMention) {
       _warp{static_cast<int16_t>(unexplored), {1, 2}, 0};
   want.warps[0] = _warp{1, {2, 3}, 0};
   const Universe2 got = readback(dir.file("g"), 1000);
+  EXPECT_FALSE(test::warpsof(got.warps, probed).empty());
   for (int s = 1; s <= 1000; ++s)
     ASSERT_EQ(test::warpsof(got.warps, s), test::warpsof(want.warps, s)) << s;
   std::map<int, PortFigures> wantports = ports;
@@ -637,6 +640,44 @@ TEST(ImportToolTest, AFailingWriteLeavesTheOldFilesByteForByte) {
   EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("g.sct and g.prt are as they were"), std::string::npos) << r.err;
   EXPECT_EQ(snapshot(dir.path), before);
+}
+
+// The README's worked example: the summary it shows, and what warpnav then reads.
+TEST(ImportToolTest, TheWorkedExampleOfTheReadme) {
+  std::string readme;
+  ASSERT_TRUE(readfile(std::string(WARPNAV_SOURCE_DIR) + "/README.md", readme));
+  const std::string command = "$ build/warpnav-import /tmp/demo examples/demo-session.log\n";
+  const size_t from = readme.find(command), to = readme.find("$ build/warpnav --sectors 500");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  std::string shown = readme.substr(from + command.size(), to - from - command.size());
+  test::TempDir dir;
+  const std::string base = dir.file("demo");
+  for (size_t at; (at = shown.find("/tmp/demo")) != std::string::npos;) shown.replace(at, 9, base);
+  const ToolRun r = runtool(WARPNAV_SOURCE_DIR, {base, "examples/demo-session.log"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, shown);
+
+  const Universe2 got = readback(base, 500);
+  EXPECT_EQ(test::warpsof(got.warps, 1), (std::vector<int>{2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(test::warpsof(got.warps, 7), (std::vector<int>{1, 12, 248}));
+  EXPECT_EQ(test::warpsof(got.warps, 248), (std::vector<int>{7, 331, 499}));
+  EXPECT_FALSE(getsector(got.warps, 300)) << "a probe's view explores nothing";
+  EXPECT_FALSE(getsector(got.warps, 13)) << "the garbled line";
+  const std::map<int, PortFigures> want = {{7, {{-2780, 790, -1100}, {100, 62, 41}}},
+                                           {12, {{450, -980, -1300}, {88, 30, 100}}},
+                                           {300, {{120, 640, -510}, {15, 70, 52}}}};
+  EXPECT_EQ(portsof(got.ports), want);
+
+  // With --plots the plotted course's unexplored sectors get their one known warp each.
+  const ToolRun plots = runtool(WARPNAV_SOURCE_DIR, {"--plots", base, "examples/demo-session.log"});
+  EXPECT_EQ(plots.status, 0);
+  EXPECT_EQ(figureof(plots.out, "sectors newly explored"), 11);
+  const Universe2 more = readback(base, 500);
+  EXPECT_EQ(test::warpsof(more.warps, 331), std::vector<int>{45});
+  EXPECT_EQ(test::warpsof(more.warps, 98), std::vector<int>{250});
+  EXPECT_FALSE(getsector(more.warps, 250));
 }
 
 }  // namespace
