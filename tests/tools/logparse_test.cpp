@@ -473,6 +473,24 @@ TEST(LogParseTest, AnOverlongLineIsNoRecordAndStaysBounded) {
   EXPECT_EQ(p.lines, 1);
 }
 
+// A path line cut at the column limit (1024) right after a number, the plot's last sector, must
+// not pass for the whole path.
+TEST(LogParseTest, AnOverlongLineEndsTheRecordItIsIn) {
+  std::string line = " 100";  // then " > 101" and so on, 6 columns each: 1024 ends after 270
+  for (int s = 101; s <= 400; ++s) line += " > " + std::to_string(s);
+  ASSERT_EQ(line.substr(1021, 4), "270 ");
+  for (const std::string& head :
+       {std::string("The shortest path (171 hops, 513 turns) from sector 1 to sector 270 is:\r\n"),
+        std::string(": \r\nFM > 1\r\n  TO > 270\r\n")}) {
+    SCOPED_TRACE(head);
+    const auto events = parselog(head + "1 >\r\n" + line + "\r\n", 1000);
+    EXPECT_TRUE(ofkind(events, LogKind::plot).empty());
+    const auto rejected = ofkind(events, LogKind::rejected);
+    ASSERT_EQ(rejected.size(), 1u);
+    EXPECT_EQ(rejected[0].line, head.starts_with(":") ? 5 : 3);
+  }
+}
+
 TEST(LogParseTest, LineCountAndALastLineWithoutLineFeed) {
   EXPECT_EQ(makelogparser(1000).lines, 0);
   LogParser p = makelogparser(1000);

@@ -372,7 +372,8 @@ bool plotline(LogParser& p, std::string_view s, bool first) {
   else
     return false;
   bool more = false;
-  Fit fit = pathpart(p, part, more);
+  // A line cut at the column limit may end on a whole number: it is never taken.
+  Fit fit = p.overlong ? badlayout : pathpart(p, part, more);
   if (fit != fits) {
     reject(p, s, fit);
     p.open = more || t.ends_with(" >") ? discard : none;
@@ -423,7 +424,7 @@ bool commerceline(LogParser& p, std::string_view s) {
   if (!isrow) return false;
   long q = 0, pc = 0;
   bool buys = false;
-  if (!commercerow(s, p.rows, q, buys, pc)) {
+  if (p.overlong || !commercerow(s, p.rows, q, buys, pc)) {
     p.open = none;
     reject(p, s, badlayout);
     return true;
@@ -451,7 +452,7 @@ bool continueopen(LogParser& p, std::string_view s) {
       if (!startswith(c.s, "TO >")) break;
       long to = 0;
       p.open = none;
-      if (!eat(c, "TO > ") || !sectornum(c, to) || !done(c)) {
+      if (p.overlong || !eat(c, "TO > ") || !sectornum(c, to) || !done(c)) {
         reject(p, s, badlayout);
         return true;
       }
@@ -475,7 +476,7 @@ bool continueopen(LogParser& p, std::string_view s) {
       // The rest of a path already rejected: its lines go, the next line is a line of its own.
       std::string_view t = rtrim(s);
       if (blank) return true;
-      if (t.size() > 1 && t[0] == ' ' && (isdigit09(t[1]) || t[1] == '(')) {
+      if (!p.overlong && t.size() > 1 && t[0] == ' ' && (isdigit09(t[1]) || t[1] == '(')) {
         if (!t.ends_with(" >")) p.open = none;
         return true;
       }
