@@ -18,7 +18,7 @@
 namespace warpnav::bench {
 namespace {
 
-constexpr int kSectors = 20000;
+constexpr int kGameSectors = 20000;
 
 // The figure of the /proc status line `key` ("VmHWM:", "VmRSS:"), in MB.
 double procmb(const char* key) {
@@ -58,12 +58,12 @@ std::string sessionlog(int megabytes, const SectorTable& warps, const PortTree& 
   std::map<int, PortFigures> portat;
   for (const _port& p : ports.records)
     portat[p.sector] = {{p.fuelore, p.organics, p.equipment}, {p.fuelperc, p.orgperc, p.equiperc}};
-  std::string chunk = test::settingsline(kSectors, true) + test::warplist(warps) + "\r\n" +
-                      test::portreport(ports, kSectors) + "\r\n";
+  std::string chunk = test::settingsline(kGameSectors, true) + test::warplist(warps) + "\r\n" +
+                      test::portreport(ports, kGameSectors) + "\r\n";
   size_t written = 0;
   Lcg rng;
   while (written + chunk.size() < target) {
-    const int s = 1 + rng.below(kSectors);
+    const int s = 1 + rng.below(kGameSectors);
     const std::vector<int> w = test::warpsof(warps, s);
     chunk += "\x1b[1;33mWarping to Sector " + std::to_string(s) + "|\b/\b-\b\\\b|\b \b\r\x1b[0m\n";
     auto port = portat.find(s);
@@ -100,15 +100,15 @@ std::string sessionlog(int megabytes, const SectorTable& warps, const PortTree& 
 
 void BM_Import(benchmark::State& state) {
   GeneratorOptions truth;
-  truth.sectors = kSectors;
+  truth.sectors = kGameSectors;
   truth.explored = 0.8;
   GeneratorOptions known = truth;
   known.explored = 0.5;
   const std::string logbase = universefiles(truth), filesbase = universefiles(known);
   SectorTable warps;
   PortTree ports;
-  if (!readwarps(logbase + ".sct", warps, kSectors).ok() ||
-      !readports(logbase + ".prt", ports, kSectors).ok())
+  if (!readwarps(logbase + ".sct", warps, kGameSectors).ok() ||
+      !readports(logbase + ".prt", ports, kGameSectors).ok())
     return state.SkipWithError("cannot read the universe");
   const std::string log = sessionlog(static_cast<int>(state.range(0)), warps, ports);
   warps.clear();
