@@ -10,8 +10,9 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: warpnav-import [--sectors N] [--plots] [--dry-run] GAME LOG...\n"
-    "Reads captured game session logs and writes or updates GAME.sct and GAME.prt, keeping\n"
-    "the previous files as GAME.sct~ and GAME.prt~. The note file is never touched.\n"
+    "Reads captured game session logs and writes or updates GAME.sct and GAME.prt,\n"
+    "keeping the previous files as GAME.sct~ and GAME.prt~. The note file is never\n"
+    "touched.\n"
     "\n"
     "  --sectors N   the universe's size, 1 to 30000 (default: the size the logs show,\n"
     "                else the line count of the existing files, else 1000)\n"
