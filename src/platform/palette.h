@@ -36,4 +36,24 @@ inline constexpr std::array<Rgb, 16> kPalette = {{
     {0xFF, 0xFF, 0xFF},
 }};
 
+// The index of the xterm 256-colour palette nearest to `c`, among its 6x6x6 cube and grey ramp
+// (16-255, which terminals do not retheme as they do 0-15).
+constexpr int xtermcolour(const Rgb& c) {
+  int best = 16, bestdist = 1 << 30;
+  for (int i = 16; i < 256; ++i) {
+    int r, g, b;
+    if (i < 232) {
+      const int n = i - 16;
+      r = n / 36 ? 55 + 40 * (n / 36) : 0;
+      g = n / 6 % 6 ? 55 + 40 * (n / 6 % 6) : 0;
+      b = n % 6 ? 55 + 40 * (n % 6) : 0;
+    } else {
+      r = g = b = 8 + 10 * (i - 232);
+    }
+    const int d = (r - c.r) * (r - c.r) + (g - c.g) * (g - c.g) + (b - c.b) * (b - c.b);
+    if (d < bestdist) bestdist = d, best = i;
+  }
+  return best;
+}
+
 }  // namespace warpnav

@@ -71,23 +71,6 @@ ChafaCanvasMode canvasmode(int colours) {
   return CHAFA_CANVAS_MODE_FGBG;
 }
 
-// The xterm 256-colour index nearest to a palette colour, among the cube and the grey ramp.
-int nearest256(Rgb c) {
-  auto level = [](int i) { return i == 0 ? 0 : 55 + 40 * i; };
-  int best = 16, bestdist = 1 << 30;
-  for (int i = 16; i < 256; ++i) {
-    int r, g, b;
-    if (i < 232) {
-      r = level((i - 16) / 36), g = level((i - 16) / 6 % 6), b = level((i - 16) % 6);
-    } else {
-      r = g = b = 8 + 10 * (i - 232);
-    }
-    int d = (r - c.r) * (r - c.r) + (g - c.g) * (g - c.g) + (b - c.b) * (b - c.b);
-    if (d < bestdist) bestdist = d, best = i;
-  }
-  return best;
-}
-
 // The ANSI colour number (0-7) of a colour number's low three bits: the PC order is blue-first.
 int ansibase(int colour) {
   static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -102,7 +85,7 @@ std::string colours(int fg, int bg, int depth) {
     std::snprintf(buf, sizeof buf, "\x1b[0;38;2;%d;%d;%d;48;2;%d;%d;%dm", f.r, f.g, f.b, b.r, b.g,
                   b.b);
   } else if (depth >= 256) {
-    std::snprintf(buf, sizeof buf, "\x1b[0;38;5;%d;48;5;%dm", nearest256(f), nearest256(b));
+    std::snprintf(buf, sizeof buf, "\x1b[0;38;5;%d;48;5;%dm", xtermcolour(f), xtermcolour(b));
   } else if (depth >= 16) {
     std::snprintf(buf, sizeof buf, "\x1b[0;%d;%dm", (fg & 8 ? 90 : 30) + ansibase(fg),
                   (bg & 8 ? 100 : 40) + ansibase(bg));

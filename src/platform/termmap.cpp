@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/cp437.h"
+#include "platform/palette.h"
 
 namespace warpnav {
 namespace {
@@ -113,6 +114,12 @@ bool brightcolours(const Palette& p) {
   return p.color && p.colors >= 16 && p.pairs > pairnumber(15, 7);
 }
 
+int cursescolour(int pc, const Palette& p) {
+  if (p.colors >= 256 && brightcolours(p))
+    return xtermcolour(kPalette[static_cast<size_t>(pc & 15)]);
+  return kCursesBase[static_cast<size_t>(pc & 7)] + (pc & 8);
+}
+
 std::vector<PairSetup> colourpairs(const Palette& p) {
   std::vector<PairSetup> out;
   if (!p.color) return out;
@@ -122,7 +129,7 @@ std::vector<PairSetup> colourpairs(const Palette& p) {
     for (int bg = 0; bg < 8; ++bg) {
       int n = pairnumber(fg, bg);
       if (n >= p.pairs) continue;
-      out.push_back(PairSetup{n, kCursesBase[fg & 7] + (fg & 8), kCursesBase[bg]});
+      out.push_back(PairSetup{n, cursescolour(fg, p), cursescolour(bg, p)});
     }
   return out;
 }

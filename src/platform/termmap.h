@@ -79,6 +79,10 @@ struct CellLook {
 
 // True when the bright colours are real colours 8-15 rather than bold.
 bool brightcolours(const Palette& palette);
+// The curses colour of colour number `pc`: on a terminal of 256 colours the one nearest to the
+// picture palette's RGB (so brown is brown, whatever the terminal's theme), else the terminal's
+// own colour of that name, 8-15 the bright ones.
+int cursescolour(int pc, const Palette& palette);
 // The pairs celllook() uses, all below palette.pairs and none of them pair 0.
 std::vector<PairSetup> colourpairs(const Palette& palette);
 CellLook celllook(uint8_t attr, const Palette& palette);

@@ -162,8 +162,12 @@ TEST_F(TerminalTest, RunsTheMenuAndGivesTheTerminalBack) {
   EXPECT_TRUE(alternate());
   EXPECT_EQ(row(4).rfind("╔", 0), 0u) << "box lines come as Unicode:\n" << last_;
   EXPECT_NE(row(11).find("╚"), std::string::npos) << last_;
-  // Black is drawn as a colour of its own, not left to the terminal's default background.
-  EXPECT_NE(capture(true).find("\x1b[40m"), std::string::npos);
+  // Black is drawn as a colour of its own, not left to the terminal's default background: the
+  // terminal's black, or with 256 colours the palette's (16, 000000).
+  const std::string shown = capture(true);
+  EXPECT_TRUE(shown.find("\x1b[40m") != std::string::npos ||
+              shown.find("48;5;16m") != std::string::npos)
+      << shown;
 
   keys("x");
   ASSERT_TRUE(waitrow(11, "Command:")) << last_;

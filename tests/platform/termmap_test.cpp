@@ -200,9 +200,13 @@ TEST(TerminalFunctionKeyTest, OtherKeysAreIgnored) {
   EXPECT_EQ(translatefunction(5, FunctionKeyCodes{}).meaning, KeyMeaning::ignored);
 }
 
-// PC colour numbers as curses numbers: blue and red, cyan and brown trade places.
-int cursescolour(int pc) {
+// PC colour numbers as curses numbers: blue and red, cyan and brown trade places. With 256
+// colours, the xterm colours nearest to the VGA palette (AA5500 brown is 130, AF5F00).
+int wantcolour(int pc, const Palette& palette = {}) {
   constexpr int base[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  constexpr int xterm[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                             240, 63, 83, 87, 203, 207, 227, 231};
+  if (palette.colors >= 256 && palette.pairs > 128) return xterm[pc & 15];
   return base[pc & 7] + (pc & 8);
 }
 
@@ -225,8 +229,10 @@ TEST_P(TerminalPaletteTest, EveryAttributeGetsAPairTheTerminalHas) {
   for (const PairSetup& p : colourpairs(c.palette)) {
     EXPECT_GT(p.pair, 0);
     EXPECT_LT(p.pair, c.palette.pairs);
-    EXPECT_LT(p.fg, c.bright ? 16 : 8);
-    EXPECT_LT(p.bg, 8);
+    if (c.palette.colors < 256) {
+      EXPECT_LT(p.fg, c.bright ? 16 : 8);
+      EXPECT_LT(p.bg, 8);
+    }
     EXPECT_TRUE(pairs.emplace(p.pair, p).second) << "pair " << p.pair << " set up twice";
   }
   int lost = 0;
@@ -240,9 +246,9 @@ TEST_P(TerminalPaletteTest, EveryAttributeGetsAPairTheTerminalHas) {
     ASSERT_NE(look.pair, 0);
     ASSERT_TRUE(pairs.count(look.pair));
     const PairSetup& p = pairs[look.pair];
-    EXPECT_EQ(p.bg, cursescolour(bg)) << "the background is always right";
+    EXPECT_EQ(p.bg, wantcolour(bg, c.palette)) << "the background is always right";
     if (look.blank) continue;
-    const int wantfg = c.bright ? cursescolour(fg) : cursescolour(fg & 7);
+    const int wantfg = c.bright ? wantcolour(fg, c.palette) : wantcolour(fg & 7, c.palette);
     const bool wantbold = !c.bright && (fg & 8);
     EXPECT_EQ(look.bold, wantbold);
     if (p.fg != wantfg) {
@@ -296,8 +302,8 @@ TEST(TerminalFewColoursTest, TooFewPairsKeepTheBackgroundOrFallBackToTheTerminal
   std::map<int, PairSetup> pairs;
   for (const PairSetup& p : colourpairs(tiny)) pairs[p.pair] = p;
   ASSERT_TRUE(pairs.count(look.pair));
-  EXPECT_EQ(pairs[look.pair].bg, cursescolour(1));
-  EXPECT_EQ(pairs[look.pair].fg, cursescolour(0));
+  EXPECT_EQ(pairs[look.pair].bg, wantcolour(1));
+  EXPECT_EQ(pairs[look.pair].fg, wantcolour(0));
   EXPECT_TRUE(look.bold);
   EXPECT_FALSE(look.reverse);
   // Nothing at all on magenta: the terminal's own colours, reversed as without colour.
