@@ -6,6 +6,7 @@
 
 #include "map/random.h"
 #include "platform/console.h"
+#include "universe/walk.h"
 
 namespace warpnav {
 
@@ -157,29 +158,16 @@ void findhome(int home, int n) {
 }
 
 void placesectors(SectorTable& warps, const _warp& sector, int dist, int maxdist, SectorList& l) {
-  // One frame per sector on the current path, each with the slot it examines next: the order of
-  // a call per sector, without a call stack as deep as the distance.
-  struct Frame {
-    const _warp* sector;
-    int dist;
-    int w;
-  };
   if (dist >= maxdist) return;
-  std::vector<Frame> path{{&sector, dist, 0}};
-  while (!path.empty()) {
-    Frame& f = path.back();
-    if (f.w >= kMaxWarps || f.sector->warp[static_cast<size_t>(f.w)] == 0) {
-      path.pop_back();
-      continue;
-    }
-    const int16_t t = f.sector->warp[static_cast<size_t>(f.w++)];
-    if (avoided(warps, t)) continue;
-    addtolist(l, f.sector->sector, t, static_cast<int16_t>(f.dist));
-    addavoid(warps, f.sector->sector);
-    // A sector entered at the distance limit examines nothing: no frame for it.
-    if (const _warp* next = getsector(warps, t); next && f.dist + 1 < maxdist)
-      path.push_back({next, f.dist + 1, 0});
-  }
+  walkwarps(sector, dist, [&](const _warp& here, int w, int d) -> const _warp* {
+    const int16_t t = here.warp[static_cast<size_t>(w)];
+    if (avoided(warps, t)) return nullptr;
+    addtolist(l, here.sector, t, static_cast<int16_t>(d));
+    addavoid(warps, here.sector);
+    // A sector entered at the distance limit examines nothing: it is not walked into.
+    const _warp* next = getsector(warps, t);
+    return next && d + 1 < maxdist ? next : nullptr;
+  });
 }
 
 void layout(SectorTable& warps, const _warp& start, int maxdist) {

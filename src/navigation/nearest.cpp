@@ -8,6 +8,7 @@
 #include "ui/pager.h"
 #include "ui/pause.h"
 #include "universe/portclass.h"
+#include "universe/walk.h"
 
 namespace warpnav {
 namespace {
@@ -40,34 +41,20 @@ void dealwithit(int type, const SectorTable& list, const _port* ports, const _wa
 
 void recurseout(SectorTable& list, const _port* port, const _warp& sector, int dist, int maxdist,
                 int type, SectorList& l) {
-  // One frame per sector on the current path, each with the warp it examines next: the same
-  // order as a call per sector, without a call stack as deep as the depth limit.
-  struct Frame {
-    const _warp* sector;
-    int dist;
-    int w;
-  };
   if (dist >= maxdist) return;
-  std::vector<Frame> path{{&sector, dist, 0}};
-  while (!path.empty()) {
-    Frame& f = path.back();
-    if (f.w >= kMaxWarps || f.sector->warp[static_cast<size_t>(f.w)] == 0) {
-      path.pop_back();
-      continue;
+  walkwarps(sector, dist, [&](const _warp& here, int w, int d) -> const _warp* {
+    const int t = here.warp[static_cast<size_t>(w)];
+    if (avoided(list, t)) return nullptr;
+    const _warp* next = getsector(list, t);
+    if (!next) {
+      if (type == kUnexplored) dealwithit(type, list, port, here, d, w, l);
+      return nullptr;
     }
-    const int w = f.w++;
-    const int t = f.sector->warp[static_cast<size_t>(w)];
-    if (avoided(list, t)) continue;
-    if (const _warp* next = getsector(list, t)) {
-      if (type != kUnexplored) dealwithit(type, list, port, *f.sector, f.dist, w, l);
-      addavoid(list, f.sector->sector);
-      // A sector entered at the depth limit examines nothing and takes no mark.
-      const int depth = f.dist + 1;
-      if (depth < maxdist) path.push_back({next, depth, 0});
-    } else if (type == kUnexplored) {
-      dealwithit(type, list, port, *f.sector, f.dist, w, l);
-    }
-  }
+    if (type != kUnexplored) dealwithit(type, list, port, here, d, w, l);
+    addavoid(list, here.sector);
+    // A sector entered at the depth limit examines nothing and takes no mark.
+    return d + 1 < maxdist ? next : nullptr;
+  });
 }
 
 void nearestfeature(SectorTable& area, const _port* ports, int type) {

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "ui/pager.h"
 #include "ui/pause.h"
+#include "universe/walk.h"
 
 namespace warpnav {
 int porttest(int sector, const _port* port) {
@@ -14,29 +15,16 @@ int porttest(int sector, const _port* port) {
 }
 
 void fillout(SectorTable& warp, const _port* port, SectorTest test, SectorList& list, int c) {
-  // A group can hold every sector of the universe: one frame per sector on the current chain,
-  // each with the warp it examines next, in place of a call per member.
-  struct Frame {
-    const _warp* sector;
-    int w;
-  };
   const _warp* start = getsector(warp, c + 1);
   if (!start) return;
-  std::vector<Frame> chain{{start, 0}};
-  while (!chain.empty()) {
-    Frame& f = chain.back();
-    if (f.w >= kMaxWarps || f.sector->warp[static_cast<size_t>(f.w)] == 0) {
-      chain.pop_back();
-      continue;
-    }
-    const int16_t t = f.sector->warp[static_cast<size_t>(f.w++)];
+  walkwarps(*start, 0, [&](const _warp& here, int w, int) -> const _warp* {
+    const int16_t t = here.warp[static_cast<size_t>(w)];
     const _warp* next = getsector(warp, t);
-    if (!next || !test(t, port) || avoided(warp, t)) continue;
-    addavoid(warp, f.sector->sector);
+    if (!next || !test(t, port) || avoided(warp, t)) return nullptr;
+    addavoid(warp, here.sector);
     addtolist(list, t, 0, 0);
-    // Grown again each time it is found, even when already in the set.
-    chain.push_back({next, 0});
-  }
+    return next;  // grown again each time it is found, even when already in the set
+  });
 }
 
 bool display_cluster(SectorList& list, int start, Pager& n) {

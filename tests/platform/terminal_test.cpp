@@ -140,6 +140,20 @@ class TerminalTest : public ::testing::Test {
         [&](const std::vector<std::string>&) { return last_.find(text) != std::string::npos; });
   }
 
+  // Runs command 11 with a batch file that echoes its parameter, up to the child's screen.
+  void tobatchfileoutput(int width, int height) {
+    dir_.write("KR_XTRN", "#!/bin/sh\necho \"child says $1\"\n");
+    ASSERT_EQ(::chmod(dir_.file("KR_XTRN").c_str(), 0755), 0);
+    start(width, height);
+    ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+    keys("x");
+    ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+    keys("1 1 Enter");
+    ASSERT_TRUE(waitrow(11, "Parameters:")) << last_;
+    keys("hello Enter");
+    ASSERT_TRUE(waitany("[Press any key to return]")) << last_;
+  }
+
   // From the first screen to the end: a key, command 0, and the shell's line after the exit.
   void quitfromfirstpause() {
     keys("x");
@@ -232,16 +246,7 @@ TEST_F(TerminalTest, WithoutUnicodeTheFrameUsesLineArt) {
 }
 
 TEST_F(TerminalTest, ChildProgramGetsTheNormalScreenUntilAKey) {
-  dir_.write("KR_XTRN", "#!/bin/sh\necho \"child says $1\"\n");
-  ASSERT_EQ(::chmod(dir_.file("KR_XTRN").c_str(), 0755), 0);
-  start(100, 30);
-  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
-  keys("x");
-  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
-  keys("1 1 Enter");
-  ASSERT_TRUE(waitrow(11, "Parameters:")) << last_;
-  keys("hello Enter");
-  ASSERT_TRUE(waitany("[Press any key to return]")) << last_;
+  ASSERT_NO_FATAL_FAILURE(tobatchfileoutput(100, 30));
   EXPECT_NE(last_.find("child says hello"), std::string::npos) << last_;
   EXPECT_FALSE(alternate()) << "the child's output belongs on the normal screen";
   keys("Up");  // a key that sends a sequence: none of it may reach the program afterwards
@@ -414,16 +419,7 @@ TEST_F(TerminalTest, ControlZStopsAndFgRedraws) {
 
 // The key that leaves the batch file's screen is taken whole, and nothing typed after it.
 TEST_F(TerminalTest, KeysTypedRightAfterTheBatchFileAreKept) {
-  dir_.write("KR_XTRN", "#!/bin/sh\necho \"child says $1\"\n");
-  ASSERT_EQ(::chmod(dir_.file("KR_XTRN").c_str(), 0755), 0);
-  start(80, 25);
-  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
-  keys("x");
-  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
-  keys("1 1 Enter");
-  ASSERT_TRUE(waitrow(11, "Parameters:")) << last_;
-  keys("hello Enter");
-  ASSERT_TRUE(waitany("[Press any key to return]")) << last_;
+  ASSERT_NO_FATAL_FAILURE(tobatchfileoutput(80, 25));
   // In one go: Up leaves the child's screen, x passes the command's pause, 7 is typed.
   keys("Up x 7");
   ASSERT_TRUE(waitrow(11, "Command: 7")) << last_;
