@@ -48,5 +48,7 @@ std::unique_ptr<ConsoleBackend> maketerminal(std::string& error);
 
 // The screen as batch mode writes it: 25 UTF-8 rows without trailing blanks, then a form feed line.
 std::string pagetext(const ScreenImage& screen);
+// The same into `out`, whose capacity is kept from page to page.
+void pagetext(const ScreenImage& screen, std::string& out);
 
 }  // namespace warpnav
