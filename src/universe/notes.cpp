@@ -7,10 +7,8 @@
 
 namespace warpnav {
 
-NoteList parsenotes(std::string_view raw) {
+NoteList parsenotes(PieceReader& lines) {
   NoteList notes;
-  const std::string text = dostext(raw);
-  LineReader lines(text);
   std::string_view line;
   while (lines.next(line)) {
     _note note;
@@ -25,10 +23,20 @@ NoteList parsenotes(std::string_view raw) {
   return notes;
 }
 
+NoteList parsenotes(std::string_view raw) {
+  PieceReader lines(raw);
+  return parsenotes(lines);
+}
+
 NoteList readnotes(const std::string& universe) {
-  std::string raw;
-  if (!readfile(universe, raw)) return {};
-  return parsenotes(raw);
+  // A device is no note file: /dev/zero would fill memory without end.
+  DataFile file;
+  opendata(universe, file);
+  if (file.fd < 0) return {};
+  PieceReader lines(file.fd);
+  NoteList notes = parsenotes(lines);
+  if (lines.failed()) return {};
+  return notes;
 }
 
 int xrefnote(const NoteList& notes, std::string_view find, int a1, int a2) {

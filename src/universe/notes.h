@@ -4,13 +4,17 @@
 #include <string>
 #include <string_view>
 
+#include "universe/text.h"
 #include "universe/universe.h"
 
 namespace warpnav {
 
-// Reads the note file; a file that cannot be opened gives no notes. Newest line first.
+// Reads the note file; a file that cannot be opened or read, or a device, gives no notes.
+// Newest line first.
 NoteList readnotes(const std::string& universe);
-// The reader's core over the file's bytes.
+// The reader's core over the file's line pieces.
+NoteList parsenotes(PieceReader& lines);
+// The same over the file's bytes.
 NoteList parsenotes(std::string_view raw);
 // The sector of the first note (list order), not of a1 or a2, whose text matches `find`; or 0.
 int xrefnote(const NoteList& notes, std::string_view find, int a1, int a2);
