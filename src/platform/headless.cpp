@@ -102,11 +102,14 @@ bool HeadlessBackend::keywaiting() {
 }
 
 void HeadlessBackend::writepage(const ScreenImage& screen) {
-  pages.push_back(pagetext(screen));
-  if (echo) {
-    std::fwrite(pages.back().data(), 1, pages.back().size(), stdout);
-    std::fflush(stdout);
+  if (!echo) {
+    pages.push_back(pagetext(screen));
+    return;
   }
+  // Written as it comes and not kept: a long run's memory does not grow with its output. Only
+  // the page's text is kept, so that its room serves the next page.
+  pagetext(screen, page_);
+  if (!writestdout(page_)) outputlost(errno);
 }
 
 void HeadlessBackend::waiting(WaitKind kind, const ScreenImage& screen) {
@@ -117,8 +120,23 @@ void HeadlessBackend::inputended(const ScreenImage& screen) {
 }
 
 void HeadlessBackend::report(std::string_view message) {
-  reports += message;
-  if (echo) ConsoleBackend::report(message);
+  if (echo)
+    ConsoleBackend::report(message);
+  else
+    reports += message;
+}
+
+bool writestdout(std::string_view text) {
+  errno = 0;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  return std::fflush(stdout) == 0 && ok && !std::ferror(stdout);
+}
+
+void outputlost(int err) {
+  std::fprintf(stderr, "warpnav: cannot write the screens: %s\n", std::strerror(err ? err : EIO));
+  std::fflush(stderr);
+  // Nothing more can reach standard output: what the buffer still holds is dropped.
+  _exit(1);
 }
 
 std::unique_ptr<HeadlessBackend> makescripted(std::string keys) {

@@ -68,10 +68,13 @@ class TerminalTest : public ::testing::Test {
     return output("tmux -L " + socket_ + " -f /dev/null " + args);
   }
 
-  // Starts warpnav on the small universe in a width x height window, under `locale`.
-  void start(int width, int height, const std::string& locale = "C.UTF-8") {
-    std::string script = "cd " + quote(dir_.path) + " && env LC_ALL=" + locale + " sh -c " +
-                         quote(quote(WARPNAV_PATH) + " t; echo EXITED:$?; exec sleep 60");
+  // Starts warpnav on the small universe in a width x height window, under `locale`; `before`
+  // is shell text run first in the same shell (limits, variables), `after` once it has ended.
+  void start(int width, int height, const std::string& locale = "C.UTF-8",
+             const std::string& before = "", const std::string& after = "") {
+    std::string script =
+        "cd " + quote(dir_.path) + " && env LC_ALL=" + locale + " sh -c " +
+        quote(before + quote(WARPNAV_PATH) + " t; echo EXITED:$?; " + after + "exec sleep 60");
     tmux("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) + " " +
          quote(script));
     started_ = true;
@@ -212,6 +215,27 @@ TEST_F(TerminalTest, ChildProgramGetsTheNormalScreenUntilAKey) {
   EXPECT_EQ(row(4).rfind("╔", 0), 0u) << "the whole screen comes back:\n" << last_;
   EXPECT_EQ(last_.find("child says"), std::string::npos) << last_;
   quitfromfirstpause();
+}
+
+// Regression: memory running out in a command aborted the program and left the terminal raw.
+TEST_F(TerminalTest, MemoryRunningOutMidSessionGivesTheTerminalBack) {
+  if (test::kAddressSanitizer) GTEST_SKIP() << "address space limits do not work under ASan";
+  // The "editor" leaves a note file of 1 GB without a line feed: 13 million notes to read.
+  dir_.write("grow", "#!/bin/sh\ntruncate -s 1G \"$1\"\n");
+  ASSERT_EQ(::chmod(dir_.file("grow").c_str(), 0755), 0);
+  start(100, 30, "C.UTF-8", "ulimit -v 262144; EDITOR=./grow ",
+        "stty -a | grep -q -- ' -icanon' && echo MODES:raw || echo MODES:cooked; ");
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  keys("x");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  keys("1 2 Enter");
+  ASSERT_TRUE(waitany("[Press any key to return]")) << last_;
+  keys("x");
+  ASSERT_TRUE(waitany("MODES:")) << last_;
+  EXPECT_NE(last_.find("MODES:cooked"), std::string::npos) << "the terminal was left raw";
+  EXPECT_NE(last_.find("warpnav: out of memory"), std::string::npos) << last_;
+  EXPECT_NE(last_.find("EXITED:1\n"), std::string::npos) << last_;
+  EXPECT_FALSE(alternate()) << "the program left the alternate screen on";
 }
 
 struct ReportCase {
