@@ -159,7 +159,7 @@ TEST(WarpFileTest, ListsSortedAsQsortWithFcmpSortsThem) {
   SectorTable t = test::makewarps(text, 3000);
   for (int s = 1; s <= 3000; ++s) {
     std::vector<int16_t> want = drawn[static_cast<size_t>(s - 1)];
-    std::qsort(want.data(), want.size(), sizeof(int16_t), fcmp);
+    if (!want.empty()) std::qsort(want.data(), want.size(), sizeof(int16_t), fcmp);
     std::vector<int> expected(want.begin(), want.end());
     EXPECT_EQ(warpsof(t, s), want.empty() ? std::vector<int>{-1} : expected) << "sector " << s;
   }
