@@ -3,6 +3,12 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
+# build/ has one configuration for every target that uses it (demo, build, install and the
+# -Werror half of check), so that none of them rebuilds what another one built. A compiler that
+# warns where ours does not: CMAKE_FLAGS=-DWARPNAV_WERROR=OFF.
+CONFIGURE = cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWARPNAV_WERROR=ON \
+  $(CMAKE_FLAGS) >/dev/null
+
 .PHONY: all deps build demo check check-werror check-sanitize bench fuzz install clean format
 
 all: build
@@ -11,16 +17,19 @@ deps:
 	@scripts/setup-deps.sh
 
 build: deps
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@$(CONFIGURE)
 	@cmake --build build -j$(JOBS)
 
-demo: build
-	@cd examples && ../build/warpnav kesrun
+# Only the program it runs. Ctrl-C (status 130) is an ordinary way to end the demo.
+demo: deps
+	@$(CONFIGURE)
+	@cmake --build build -j$(JOBS) --target warpnav
+	@cd examples && { ../build/warpnav kesrun || { s=$$?; [ $$s -eq 130 ] || exit $$s; }; }
 
 check: check-werror check-sanitize
 
 check-werror: deps
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWARPNAV_WERROR=ON $(CMAKE_FLAGS) >/dev/null
+	@$(CONFIGURE)
 	@cmake --build build -j$(JOBS)
 	@cd build && ctest --output-on-failure -j$(JOBS)
 
@@ -45,7 +54,10 @@ fuzz:
 	  $$t -max_total_time=$(FUZZ_SECONDS) -max_len=8192 $$c || exit 1; \
 	done
 
-install: build
+# The three programs, the manual page and the example universe; only what is installed is built.
+install: deps
+	@$(CONFIGURE)
+	@cmake --build build -j$(JOBS) --target warpnav warpnav-import warpnav-gen
 	@cmake --install build --prefix $(PREFIX)
 
 format:

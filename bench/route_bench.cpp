@@ -1,16 +1,21 @@
 // Route searches and commands 4 and 6 on a dense universe, on one shaped like a player's record
-// and on the example universe, against the literal depth-first search where it can finish.
+// and on the example universe, against the literal depth-first search where it can finish; and
+// findroute beside its floors on generated universes of up to 30000 sectors.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "navigation/home.h"
 #include "navigation/route.h"
 #include "navigation/traderoute.h"
@@ -273,6 +278,189 @@ const bool kSearchesRegistered = [] {
             b->Arg(r);
       }
     }
+  }
+  return true;
+}();
+
+// The floor of a search through everything reachable: a breadth-first search over the same warps
+// kept in one array, a byte per sector for "reached", no branch in the inner loop. Like findroute
+// it expands only explored sectors and only down to the level whose sectors could still lead to
+// the target within the range; it neither tests for the target nor keeps a way back.
+struct CompactGraph {
+  std::vector<int> start;  // warps of sector k: to[start[k]] to to[start[k + 1] - 1]
+  std::vector<int16_t> to;
+  std::vector<uint8_t> seen;
+  std::vector<int16_t> queue;
+};
+
+CompactGraph compactgraph(const SectorTable& warps) {
+  const int n = sectorcount(warps);
+  CompactGraph g;
+  g.start.assign(static_cast<size_t>(n) + 2, 0);
+  for (int s = 1; s <= n; ++s) {
+    g.start[static_cast<size_t>(s)] = static_cast<int>(g.to.size());
+    if (const _warp* w = getsector(warps, s))
+      for (int i = 0; i < countwarps(*w); ++i)
+        if (w->warp[i] >= 1 && w->warp[i] <= n) g.to.push_back(w->warp[i]);
+  }
+  g.start[static_cast<size_t>(n) + 1] = static_cast<int>(g.to.size());
+  g.seen.assign(static_cast<size_t>(n) + 1, 0);
+  g.queue.assign(static_cast<size_t>(n) + 1, 0);
+  return g;
+}
+
+// The sectors reached from `from` with routes of at most `maxrange` warps in mind.
+int floorsearch(CompactGraph& g, int from, int maxrange) {
+  const int limit = maxrange < 2 ? 1 : std::min(maxrange, kLongestRoute);
+  int16_t* queue = g.queue.data();
+  uint8_t* seen = g.seen.data();
+  const int* start = g.start.data();
+  const int16_t* to = g.to.data();
+  size_t tail = 0;
+  queue[tail++] = static_cast<int16_t>(from);
+  seen[from] = 1;
+  size_t head = 0;
+  for (int level = 0; level + 2 <= limit && head < tail; ++level) {
+    for (const size_t end = tail; head < end; ++head) {
+      const int v = queue[head];
+      for (int k = start[v]; k < start[v + 1]; ++k) {
+        const int w = to[k];
+        queue[tail] = static_cast<int16_t>(w);
+        tail += seen[w] ^ 1;
+        seen[w] = 1;
+      }
+    }
+  }
+  for (size_t i = 0; i < tail; ++i) seen[queue[i]] = 0;
+  return static_cast<int>(tail);
+}
+
+// Generated universes of the sizes the commands are timed at (see commands_bench.cpp).
+Universe* generated(int sectors) {
+  static std::map<int, Universe> made;
+  auto it = made.find(sectors);
+  if (it == made.end()) {
+    GeneratorOptions o;
+    o.sectors = sectors;
+    it = made.emplace(sectors, bench::loadfiles(bench::universefiles(o), sectors)).first;
+  }
+  return &it->second;
+}
+
+double seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+// Searches per timed batch: findroute runs a batch of rotating starts, then the floor the same
+// batch, so that both meet the same load on the machine and neither evicts the other mid-batch.
+constexpr size_t kBatch = 16;
+
+// The middle value of `v` (which it reorders).
+double median(std::vector<double>& v) {
+  std::nth_element(v.begin(), v.begin() + static_cast<ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// findroute from rotating starts against `floor(from, to, range)` over the same starts. The row's
+// time is one batch of findroute; the counters are per search, medians over the batches (the
+// ratio the median of each batch's own), so that a burst of load elsewhere on the machine moves
+// neither.
+template <typename Floor>
+void againstfloor(benchmark::State& state, Universe* u,
+                  const std::vector<std::pair<int, int>>& todo, Floor floor) {
+  const int range = static_cast<int>(state.range(0));
+  _warplist route;
+  size_t next = 0;
+  std::vector<double> real, base, ratio;
+  for (auto _ : state) {
+    const size_t first = next;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (size_t k = 0; k < kBatch; ++k) {
+      const auto [from, to] = todo[(first + k) % todo.size()];
+      benchmark::DoNotOptimize(findroute(u->warps, route, getsector(u->warps, from), to, range));
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    for (size_t k = 0; k < kBatch; ++k) {
+      const auto [from, to] = todo[(first + k) % todo.size()];
+      benchmark::DoNotOptimize(floor(from, to, range));
+    }
+    const auto t2 = std::chrono::steady_clock::now();
+    next = first + kBatch;
+    real.push_back(seconds(t1 - t0));
+    base.push_back(seconds(t2 - t1));
+    ratio.push_back(real.back() / base.back());
+    state.SetIterationTime(real.back());
+  }
+  state.counters["real_us"] = median(real) / kBatch * 1e6;
+  state.counters["floor_us"] = median(base) / kBatch * 1e6;
+  state.counters["ratio"] = median(ratio);
+}
+
+// Targets that are unexplored and that no warp list names, one per start: the table's own
+// unexplored sectors first, then numbers beyond the table (what a typing slip gives).
+std::vector<std::pair<int, int>> unlistedpairs(const SectorTable& warps, int count) {
+  const int n = sectorcount(warps);
+  std::vector<bool> named(static_cast<size_t>(n) + 1, false);
+  for (const auto& slot : warps)
+    if (slot)
+      for (int i = 0; i < countwarps(*slot); ++i)
+        if (slot->warp[i] >= 1 && slot->warp[i] <= n)
+          named[static_cast<size_t>(slot->warp[i])] = true;
+  std::vector<int> targets;
+  for (int s = 1; s <= n; ++s)
+    if (!getsector(warps, s) && !named[static_cast<size_t>(s)]) targets.push_back(s);
+  if (targets.empty()) targets.push_back(std::min(n + 1, 32767));
+  std::vector<std::pair<int, int>> out;
+  size_t k = 0;
+  for (auto [from, unused] : pairs(warps, count))
+    out.emplace_back(from, targets[k++ % targets.size()]);
+  return out;
+}
+
+const int kFloorSizes[] = {1000, 10000, 20000, 30000};
+
+// findroute to targets no route reaches against the compact search, on the record and example
+// universes and generated ones of 1000 to 30000 sectors; and to unexplored targets no warp names
+// against the literal search, which gives up after one pass over the table.
+const bool kFloorsRegistered = [] {
+  auto add = [](const std::string& name, std::function<Universe*()> universe) {
+    auto unreachable = [universe](benchmark::State& state) {
+      Universe* u = universe();
+      if (!u) {
+        state.SkipWithError("examples/kesrun.sct not found");
+        return;
+      }
+      const auto todo = unreachablepairs(u->warps, 128);
+      if (todo.empty()) {
+        state.SkipWithError("every explored sector can be reached");
+        return;
+      }
+      CompactGraph g = compactgraph(u->warps);
+      againstfloor(state, u, todo,
+                   [&g](int from, int, int range) { return floorsearch(g, from, range); });
+    };
+    benchmark::RegisterBenchmark(("floor/" + name + "/unreachable").c_str(), unreachable)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseManualTime()
+        ->Arg(20)
+        ->Arg(25);
+  };
+  add("record", [] { return &record(); });
+  add("example", [] { return example(); });
+  for (int n : kFloorSizes) add("gen" + std::to_string(n), [n] { return generated(n); });
+  for (int n : kFloorSizes) {
+    auto unlisted = [n](benchmark::State& state) {
+      Universe* u = generated(n);
+      _warplist route;
+      againstfloor(
+          state, u, unlistedpairs(u->warps, 128), [u, &route](int from, int to, int range) {
+            return test::literalroute(u->warps, route, getsector(u->warps, from), to, range);
+          });
+    };
+    benchmark::RegisterBenchmark(("floor/gen" + std::to_string(n) + "/unlisted").c_str(), unlisted)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseManualTime()
+        ->Arg(20);
   }
   return true;
 }();

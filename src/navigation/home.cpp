@@ -81,7 +81,7 @@ void findbase(SectorTable& warp, const _port* port, const NoteList& note) {
     if (starp && dist[3] != kNoRoute) cprintf(", %d to Starport", dist[3]);
     if (const _port* p = getport(port, s)) cprintf(", class %d", portclass(*p));
     cputs(".\n\r");
-    pageline(pager);
+    if (pageline(pager) == Page::stop) return;
   }
 }
 

@@ -84,10 +84,10 @@ void nearestfeature(SectorTable& area, const _port* ports, int type) {
   outputwindow();
   if (type == kPocket && ispocket(area, *from)) {
     cprintf("*** You are in a pocket. (%d)\n\r", start);
-    pageline(pager);
+    if (pageline(pager) == Page::stop) return;
   } else if (type == kPort && getport(ports, start)) {
     cprintf("*** There in a port in this sector. (%d)\r\n", start);
-    pageline(pager);
+    if (pageline(pager) == Page::stop) return;
   }
   resetavoid(area);
   recurseout(area, ports, *from, 0, maxdist, type, found);
@@ -103,7 +103,7 @@ void nearestfeature(SectorTable& area, const _port* ports, int type) {
     } else {
       cprintf("Sector %4d is unexplored, %2d warps away.\r\n", e.from, e.dist);
     }
-    pageline(pager);
+    if (pageline(pager) == Page::stop) return;
   }
 }
 

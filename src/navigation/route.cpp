@@ -8,6 +8,11 @@
 #include "navigation/route.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/console.h"
 #include "ui/input.h"
@@ -17,6 +22,10 @@ namespace warpnav {
 namespace {
 
 constexpr int kPlotRange = 20;
+// How far ahead in the queue the search asks for a sector's record.
+constexpr size_t kAhead = 8;
+// How many new sectors the search lets wait before it tests them.
+constexpr size_t kBurst = 64;
 
 bool intable(const SectorTable& warps, int sector) {
   return sector >= 1 && static_cast<size_t>(sector) <= warps.size();
@@ -34,24 +43,19 @@ int longest(int maxrange) {
   return maxrange < 2 ? 1 : std::min(maxrange, kLongestRoute);
 }
 
-// Per-thread buffers of the searches: sized once for the largest table seen, never cleared, since
-// `seen` counts as set only where it holds the current search's stamp.
-struct SearchBuffers {
-  std::vector<uint32_t> seen;
-  std::vector<int16_t> parent;
-  std::vector<int16_t> queue;
-  std::vector<const _warp*> reached;
-  uint32_t stamp = 0;
+// Every value a sector number can take, as 16 bits: the search marks warps that lead outside the
+// table as reached too, and drops them where it looks their sectors up.
+constexpr size_t kNumbers = 65536;
 
-  void begin(int sectors) {
-    const size_t n = static_cast<size_t>(sectors) + 1;
-    if (seen.size() < n) {
-      seen.assign(n, 0);
-      parent.assign(n, 0);
-      queue.assign(n, 0);
-      reached.assign(n, nullptr);
-      stamp = 0;
-    }
+// Per-thread buffers of the searches, never cleared: `seen` counts as set only where it holds the
+// current search's stamp.
+struct SearchBuffers {
+  std::vector<uint8_t> seen = std::vector<uint8_t>(kNumbers, 0);       // per sector number
+  std::vector<int16_t> queue = std::vector<int16_t>(kNumbers + 1, 0);  // sectors in order reached
+  std::vector<size_t> levels;  // where each level of the search starts in `queue`
+  uint8_t stamp = 0;
+
+  void begin() {
     if (++stamp == 0) {
       std::fill(seen.begin(), seen.end(), 0);
       stamp = 1;
@@ -64,10 +68,32 @@ SearchBuffers& buffers() {
   return b;
 }
 
+// Whether the list of `sector` names `target` before its first 0, with no branch per slot: the
+// seven slots and the incoming count that follows them are compared in one go.
+bool names(const _warp& sector, int target) {
+  const auto t = static_cast<int16_t>(target);
+  if (t != target) return false;
+#if defined(__SSE2__)
+  static_assert(offsetof(_warp, incoming) == offsetof(_warp, warp) + 2 * kMaxWarps);
+  __m128i v;
+  std::memcpy(&v, reinterpret_cast<const unsigned char*>(&sector) + offsetof(_warp, warp), 16);
+  // Two mask bits per slot; the incoming count's two count as the 0 that ends every list.
+  const auto zero =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, _mm_setzero_si128())));
+  const auto hit = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, _mm_set1_epi16(t))));
+  const unsigned end = zero | 0xC000u;
+  return (hit & ((end & (0u - end)) - 1)) != 0;
+#else
+  for (int i = 0; i < kMaxWarps && sector.warp[static_cast<size_t>(i)] != 0; ++i)
+    if (sector.warp[static_cast<size_t>(i)] == t) return true;
+  return false;
+#endif
+}
+
 // Whether any explored sector's warp list names `target`.
 bool listed(const SectorTable& warps, int target) {
   for (const auto& slot : warps)
-    if (slot && canwarp(&*slot, target)) return true;
+    if (slot && names(*slot, target)) return true;
   return false;
 }
 
@@ -95,46 +121,78 @@ int findroute(SectorTable& warps, _warplist& route, const _warp* source, int tar
   }
   if (maxrange < 2) return kNoRoute;
 
+  // An unexplored target that no list names is refused before any search, every mark left as it
+  // is: one pass over the table, where the search would go through everything it can reach.
+  if (!getsector(warps, target) && !listed(warps, target)) return kNoRoute;
+
   const int from = source->sector;
   const int limit = longest(maxrange);
+  const auto size = static_cast<unsigned>(sectorcount(warps));
   SearchBuffers& b = buffers();
-  b.begin(sectorcount(warps));
-  if (intable(warps, from)) b.seen[static_cast<size_t>(from)] = b.stamp;
-  // Every sector is tested for a warp to the target as it is reached, and reached sectors come in
-  // route order, so the first one that has such a warp ends the search.
-  size_t head = 0, tail = 0, levelend = 1;
-  b.reached[tail++] = source;
-  for (int level = 0; head < tail && level + 2 <= limit; ++head) {
-    if (head == levelend) {
-      if (++level + 2 > limit) break;
-      levelend = tail;
+  b.begin();
+  uint8_t* const seen = b.seen.data();
+  int16_t* const queue = b.queue.data();
+  const uint8_t stamp = b.stamp;
+  const std::optional<_warp>* const table = warps.data();
+  std::vector<size_t>& levels = b.levels;
+
+  seen[static_cast<uint16_t>(from)] = stamp;
+  queue[0] = static_cast<int16_t>(from);
+  levels.assign({0, 1});
+  // The route that ends with the warp from queue entry `last`, of level `level`: each sector's
+  // predecessor is the first sector of the level before that lists it, the one that reached it.
+  auto finish = [&](size_t last, size_t level) {
+    route.resize(level + 1);
+    route[level] = queue[last];
+    for (size_t k = level - 1; k > 0; --k) {
+      size_t p = levels[k];
+      while (!names(*table[queue[p] - 1], route[k + 1])) ++p;
+      route[k] = queue[p];
     }
-    const _warp* here = b.reached[head];
-    for (int i = 0, n = countwarps(*here); i < n; ++i) {
-      const int w = here->warp[static_cast<size_t>(i)];
-      if (!intable(warps, w) || b.seen[static_cast<size_t>(w)] == b.stamp) continue;
-      b.seen[static_cast<size_t>(w)] = b.stamp;  // passable or not, nothing changes that here
-      const _warp* next = passable(warps, w);
-      if (!next) continue;
-      b.parent[static_cast<size_t>(w)] = here->sector;
-      if (canwarp(next, target)) {
-        route.resize(static_cast<size_t>(level) + 2);
-        int at = w;
-        for (int k = level + 1; k >= 0; --k) {
-          route[static_cast<size_t>(k)] = static_cast<int16_t>(at);
-          if (k > 0) at = b.parent[static_cast<size_t>(at)];
-        }
-        remavoid(warps, from);
-        return level + 2;
-      }
-      b.reached[tail++] = next;
-    }
-  }
-  // The search proper ends by clearing the source's mark; an unexplored target that no warp list
-  // names is refused before it starts. Only a marked source can tell the two apart, so only then
-  // is the table scanned for the target.
-  if (avoided(warps, from) && (getsector(warps, target) || listed(warps, target)))
+    route[0] = static_cast<int16_t>(from);
     remavoid(warps, from);
+    return static_cast<int>(level) + 1;
+  };
+
+  // Level by level. Expanding a sector writes each of its warps to the queue and moves the tail
+  // on only past a new sector. Close behind, the new sectors are tested in the order reached, so
+  // the first that lists the target ends the route; the level keeps only those a route may pass
+  // through (explored, not marked), which the next round expands.
+  for (size_t level = 0;
+       level + 2 <= static_cast<size_t>(limit) && levels[level] < levels[level + 1]; ++level) {
+    const size_t levelend = levels[level + 1];
+    size_t tail = levelend, at = levelend, kept = levelend;
+    // Tests entry `at`: true when its sector lists the target.
+    auto test = [&] {
+      // Records are read in queue order, far apart in the table: ask for one a few ahead.
+      if (at + kAhead < tail)
+        if (const auto ahead = static_cast<unsigned>(queue[at + kAhead] - 1); ahead < size)
+          __builtin_prefetch(&table[ahead]);
+      const auto s = static_cast<unsigned>(queue[at] - 1);
+      if (s >= size || !table[s] || table[s]->incoming < 0) return false;  // no way on
+      if (names(*table[s], target)) return true;
+      queue[kept++] = queue[at];
+      return false;
+    };
+    for (size_t head = levels[level]; head < levelend; ++head) {
+      if (head + kAhead < levelend) __builtin_prefetch(&table[queue[head + kAhead] - 1]);
+      const int16_t* warp = head == 0 ? source->warp.data() : table[queue[head] - 1]->warp.data();
+      for (int i = 0; i < kMaxWarps && warp[i] != 0; ++i) {
+        const auto w = static_cast<uint16_t>(warp[i]);
+        queue[tail] = warp[i];
+        tail += seen[w] != stamp;
+        seen[w] = stamp;
+      }
+      // Tested in bursts, once their records have had time to arrive.
+      if (at + kBurst <= tail)
+        for (; at + kAhead < tail; ++at)
+          if (test()) return finish(at, level + 1);
+    }
+    for (; at < tail; ++at)
+      if (test()) return finish(at, level + 1);
+    levels.push_back(kept);
+  }
+  remavoid(warps, from);  // as the search that finds no route does
   return kNoRoute;
 }
 
@@ -145,7 +203,7 @@ std::vector<int16_t> distancesfrom(const SectorTable& warps, const _warp* source
   if (intable(warps, from)) dist[static_cast<size_t>(from - 1)] = 0;
   const int limit = longest(maxrange);
   SearchBuffers& b = buffers();
-  b.begin(sectorcount(warps));
+  b.begin();
   size_t head = 0, tail = 0, levelend = 1;
   b.queue[tail++] = static_cast<int16_t>(from);
   for (int level = 0; head < tail; ++head) {
@@ -192,7 +250,7 @@ std::vector<int16_t> distancesto(const SectorTable& warps, const ReverseWarps& r
   if (getsector(warps, target)) dist[static_cast<size_t>(target - 1)] = 0;
   const int limit = longest(maxrange);
   SearchBuffers& b = buffers();
-  b.begin(sectorcount(warps));
+  b.begin();
   size_t tail = 0;
   // A sector at `d` warps from the target; it leads further back only when routes may pass it.
   auto reach = [&](int u, int d) {
@@ -207,7 +265,7 @@ std::vector<int16_t> distancesto(const SectorTable& warps, const ReverseWarps& r
       reach(reverse.from[static_cast<size_t>(k)], 1);
   } else {
     for (const auto& slot : warps)
-      if (slot && canwarp(&*slot, target)) reach(slot->sector, 1);
+      if (slot && names(*slot, target)) reach(slot->sector, 1);
   }
   size_t head = 0, levelend = tail;
   for (int level = 1; head < tail; ++head) {

@@ -29,7 +29,9 @@ void freeroute(_warplist& top);
 // the lowest second hop, and so on (earliest in each warp list). Returns the distance, or kNoRoute
 // with the empty route. Every avoid mark is left as on entry, except that the source's own mark is
 // cleared once the search gets past the direct-warp, range and unlisted-target tests. Cost: linear
-// in the sectors and warps reached; buffers are kept between calls.
+// in the sectors and warps reached; for an unexplored target, first a pass over the table up to a
+// list that names it (none: kNoRoute at once). Per-thread buffers are kept between calls; nothing
+// derived from the table is, so tables and marks may change freely between calls.
 int findroute(SectorTable& warps, _warplist& route, const _warp* source, int target, int maxrange);
 
 // What findroute(warps, r, source, t, maxrange) returns for every sector t (entry t - 1), given the

@@ -124,7 +124,9 @@ void traderoute(SectorTable& path, const _port* ports) {
               cprintf("Distance: %d", d);
           }
           // A full page ends at the pause, which clears the window; other lines end here.
-          if (!pageline(pager)) cputs("\r\n");
+          const Page page = pageline(pager);
+          if (page == Page::stop) return;
+          if (page == Page::same) cputs("\r\n");
         } else {
           // The entries of this pair vanish and the cursor returns to the start of the line; the
           // carriage return goes through the console, as it is the only screen there is.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/pictureview.h"
 
 namespace warpnav {
 
@@ -17,6 +18,8 @@ class HeadlessBackend : public ConsoleBackend {
  public:
   explicit HeadlessBackend(std::function<int()> nextbyte);
   void present(const ScreenImage&, int, int) override {}
+  // At a picture's wait the picture is written as a PNG file to its `file` (no page).
+  void presentpicture(const Picture& picture) override;
   bool waitkey(KeyEvent& key) override;
   bool keywaiting() override;
   void waiting(WaitKind kind, const ScreenImage& screen) override;
@@ -38,6 +41,7 @@ class HeadlessBackend : public ConsoleBackend {
   std::string page_;  // the page being written, its room kept from page to page
   int peeked_ = -2;   // -2: nothing peeked
   bool aftercr_ = false;
+  bool picturewait_ = false;  // the wait announced last is a picture's
 };
 
 // A headless screen fed from a fixed key script (tests).
@@ -45,8 +49,10 @@ std::unique_ptr<HeadlessBackend> makescripted(std::string keys);
 // The batch-mode screen: keys from standard input, pages to standard output.
 std::unique_ptr<HeadlessBackend> makebatch();
 
-// The terminal screen on ncursesw; null with `error` set when the terminal cannot be used.
-std::unique_ptr<ConsoleBackend> maketerminal(std::string& error);
+// The terminal screen on ncursesw, drawing pictures as `pictures` says (detected when automatic);
+// null with `error` set when the terminal cannot be used.
+std::unique_ptr<ConsoleBackend> maketerminal(std::string& error,
+                                             PictureMode pictures = PictureMode::automatic);
 
 // Writes `text` to standard output and flushes it; false, with errno set, when either fails.
 bool writestdout(std::string_view text);

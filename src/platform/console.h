@@ -48,6 +48,10 @@ enum class Display { text, picture };
 // What a wait for a key is for: an ordinary key, the page pause, or the end of a picture.
 enum class WaitKind { key, pause, picture };
 
+// How the terminal comes back from a child program: after a key on the normal screen (what the
+// child wrote stays readable until then), or at once.
+enum class Handback { afterkey, now };
+
 // Where the screen is shown and keys come from. The console owns exactly one at a time.
 class ConsoleBackend {
  public:
@@ -56,6 +60,11 @@ class ConsoleBackend {
   virtual void present(const ScreenImage& screen, int cursorx, int cursory) = 0;
   // Shows a picture in place of the text screen; called before every wait while it is shown.
   virtual void presentpicture(const Picture&) {}
+  // Whether pictures can be shown at all; when not, `why` says why (graphics start reports it).
+  virtual bool canshowpictures(std::string& why) {
+    (void)why;
+    return true;
+  }
   // Told once before a wait what the wait is for (batch mode writes its output there).
   virtual void waiting(WaitKind, const ScreenImage&) {}
   // Waits for the next key; false when input has ended.
@@ -66,7 +75,7 @@ class ConsoleBackend {
   virtual void inputended(const ScreenImage&) {}
   // Hands the terminal to a child program and takes it back.
   virtual void suspend() {}
-  virtual void resume() {}
+  virtual void resume(Handback) {}
   // A message that would go to standard error, shown so that the user can read it.
   virtual void report(std::string_view message);
   // Gives the terminal back for good; called on every way out.
@@ -108,14 +117,16 @@ void pausewait();
 void showpicture(const Picture& picture);
 void showtext();
 Display display();
-// Hands the terminal to a child program while `run` runs; the screen comes back afterwards.
+// Hands the terminal to a child program while `run` runs; the screen comes back afterwards, as
+// `how` says.
 template <typename F>
-auto withterminalhandedover(F&& run) {
+auto withterminalhandedover(Handback how, F&& run) {
   struct Resume {
-    ~Resume() { backend().resume(); }
+    Handback how;
+    ~Resume() { backend().resume(how); }
   };
   backend().suspend();
-  Resume resume;
+  Resume resume{how};
   return run();
 }
 

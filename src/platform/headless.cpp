@@ -8,6 +8,8 @@
 
 #include "platform/backends.h"
 #include "platform/cp437.h"
+#include "platform/picture.h"
+#include "platform/pngfile.h"
 
 namespace warpnav {
 
@@ -114,6 +116,17 @@ void HeadlessBackend::writepage(const ScreenImage& screen) {
 
 void HeadlessBackend::waiting(WaitKind kind, const ScreenImage& screen) {
   if (kind == WaitKind::pause) writepage(screen);
+  picturewait_ = kind == WaitKind::picture;
+}
+
+void HeadlessBackend::presentpicture(const Picture& picture) {
+  // Only at the wait itself: kbhit() presents too, and must not write the file again.
+  if (!picturewait_) return;
+  picturewait_ = false;
+  if (picture.file.empty()) return;
+  std::string error;
+  if (!writepng(picture, picture.file, error))
+    report("Cannot write " + picture.file + ": " + error + "\n");
 }
 void HeadlessBackend::inputended(const ScreenImage& screen) {
   writepage(screen);

@@ -21,6 +21,9 @@ struct Picture {
   std::vector<uint8_t> pixels;  // colour numbers 0-15, row by row from the top
   std::vector<PictureText> texts;
   std::string file;  // where the picture is saved as PNG (batch mode, or on request)
+  // The colour of the picture's one-pixel lines, or -1: where the picture is shown far smaller
+  // than it is, such lines are widened so that they do not fade into the background.
+  int thinlines = -1;
 
   uint8_t at(int x, int y) const {
     return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];

@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 extern char** environ;
 
@@ -85,6 +87,28 @@ int runprogram(const std::vector<std::string>& argv, bool batch) {
 bool isexecutable(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+bool onpath(const std::string& name) {
+  const char* value = std::getenv("PATH");
+  std::string path;
+  if (value) {
+    path = value;
+  } else {
+    // As execvp searches without PATH: the system's default.
+    path.resize(::confstr(_CS_PATH, nullptr, 0));
+    if (!path.empty()) ::confstr(_CS_PATH, path.data(), path.size());
+    while (!path.empty() && path.back() == '\0') path.pop_back();
+  }
+  std::string_view rest = path;
+  for (;;) {
+    const size_t colon = rest.find(':');
+    std::string dir(rest.substr(0, colon));
+    if (dir.empty()) dir = ".";  // an empty entry is the current directory
+    if (isexecutable(dir + "/" + name)) return true;
+    if (colon == std::string_view::npos) return false;
+    rest.remove_prefix(colon + 1);
+  }
 }
 
 }  // namespace warpnav

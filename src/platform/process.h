@@ -15,5 +15,7 @@ int runshell(const std::string& command, bool batch);
 int runprogram(const std::vector<std::string>& argv, bool batch);
 // True when `path` names an executable regular file.
 bool isexecutable(const std::string& path);
+// True when `name` (no slash) is an executable regular file in a directory of PATH.
+bool onpath(const std::string& name);
 
 }  // namespace warpnav

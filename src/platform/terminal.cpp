@@ -1,10 +1,13 @@
-// The ncursesw terminal screen: draws the cells, reads keys, lends the terminal to children.
-// The signals and the raw terminal device are in tty.cpp; this is the only file with curses.
+// The ncursesw terminal screen: draws the cells where placescreen() puts them, reads keys, lends
+// the terminal to children. The signals and the raw terminal device are in tty.cpp; this is the
+// only file with curses.
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <wchar.h>
+
+extern char** environ;
 
 #include <algorithm>
 #include <cerrno>
@@ -14,12 +17,15 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #define NCURSES_NOMACROS
 #include <curses.h>
 
 #include "platform/backends.h"
 #include "platform/cp437.h"
+#include "platform/picture.h"
+#include "platform/pictureview.h"
 #include "platform/termmap.h"
 #include "platform/tty.h"
 
@@ -48,9 +54,16 @@ struct TerminalState {
   bool gone = false;                 // the terminal has hung up
   bool handedover = false;           // suspend() gave the terminal to a child
   std::string reports;               // messages shown until the next key
-  int reportrow = -1;                // the terminal row the messages are drawn in, -1 if none
+  int reporttop = -1;                // the first terminal row the messages are drawn in, or -1
+  int reportlines = 0;               // how many rows they take
+  PictureTerminal pictures;          // how this terminal draws pictures
+  const Picture* picture = nullptr;  // shown in place of the cells while set
+  bool picturedrawn = false;         // the picture is on the terminal as it stands
 };
 TerminalState term;
+
+// The most rows the messages take: never more than the output window, the newest kept.
+constexpr int kReportLines = 14;
 
 int rows() {
   return getmaxy(stdscr);
@@ -58,8 +71,11 @@ int rows() {
 int cols() {
   return getmaxx(stdscr);
 }
+ScreenPlace place() {
+  return placescreen(rows(), cols());
+}
 bool toosmall() {
-  return rows() < kScreenHeight || cols() < kScreenWidth;
+  return !place().fits;
 }
 
 chtype lineart(LineArt art) {
@@ -164,67 +180,70 @@ void drawcell(int row, int col, Cell cell) {
 }
 
 void placecursor() {
+  const ScreenPlace p = place();
   int x = std::clamp(term.cursorx, 1, kScreenWidth);
   int y = std::clamp(term.cursory, 1, kScreenHeight);
-  wmove(stdscr, y - 1, x - 1);
+  if (y == p.hidden) ++y;  // a row not shown: the start of the one below stands in
+  wmove(stdscr, terminalrow(p, y), p.left + x - 1);
 }
 
-// The pending messages as one line of code points, newlines turned into gaps.
-std::u32string reportline() {
-  std::u32string out;
-  const std::string& s = term.reports;
-  for (size_t i = 0; i < s.size();) {
-    const char32_t cp = decodeutf8(s, i);
-    if (cp == '\n' || cp == '\r' || cp == '\t') {
-      if (!out.empty() && out.back() != ' ') out += U"  ";
-    } else if (cp >= 0x20 && cp != 0x7F) {
-      out += cp;
+// Redraws the cells the messages covered, and blanks the rows below the screen they used.
+void clearreport() {
+  if (term.reporttop < 0) return;
+  const ScreenPlace p = place();
+  for (int row = term.reporttop; row < term.reporttop + term.reportlines && row < p.rows; ++row) {
+    const int y = screenrowat(p, row);
+    for (int col = 0; col < kScreenWidth; ++col) {
+      if (y > 0)
+        drawcell(row, p.left + col, term.shown[(y - 1) * kScreenWidth + col]);
+      else
+        mvwaddch(stdscr, row, p.left + col, ' ');
     }
   }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
+  term.reporttop = -1;
+  term.reportlines = 0;
 }
 
-// Redraws the cells a message covered, or the line below the screen it used.
-void clearreport() {
-  if (term.reportrow < 0) return;
-  if (term.reportrow < kScreenHeight) {
-    for (int col = 0; col < kScreenWidth; ++col)
-      drawcell(term.reportrow, col, term.shown[term.reportrow * kScreenWidth + col]);
-  } else if (term.reportrow < rows()) {
-    wmove(stdscr, term.reportrow, 0);
-    wclrtoeol(stdscr);
-  }
-  term.reportrow = -1;
-}
-
-// Shows the pending messages below the screen, or over its last row when there is no room.
+// Shows the pending messages whole, wrapped to the screen's width: below the screen, or over its
+// last rows when there is no room.
 void drawreport() {
   if (term.reports.empty() || toosmall()) return;
   clearreport();
-  int row = rows() > kScreenHeight ? kScreenHeight : kScreenHeight - 1;
-  int width = row == kScreenHeight ? cols() : kScreenWidth;
-  std::u32string line = reportline();
-  if (static_cast<int>(line.size()) > width) line.erase(0, line.size() - width);  // newest last
+  const ScreenPlace p = place();
+  std::vector<std::u32string> lines = wrapreport(term.reports, kScreenWidth);
+  const size_t most = static_cast<size_t>(std::min(kReportLines, p.rows));
+  if (lines.size() > most)
+    lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(most));
+  if (lines.empty()) return;
+  const int top = reportrow(p, static_cast<int>(lines.size()));
   const uint8_t attr = 0x4F;  // bright white on red
-  for (int col = 0; col < width; ++col)
-    putglyph(row, col, col < static_cast<int>(line.size()) ? line[col] : U' ', attr);
-  term.reportrow = row;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::u32string& line = lines[i];
+    for (int col = 0; col < kScreenWidth; ++col)
+      putglyph(top + static_cast<int>(i), p.left + col,
+               col < static_cast<int>(line.size()) ? line[static_cast<size_t>(col)] : U' ', attr);
+  }
+  term.reporttop = top;
+  term.reportlines = static_cast<int>(lines.size());
 }
 
 void drawscreen() {
   if (!term.shownvalid) {
     werase(stdscr);
     clearok(curscr, TRUE);
-    term.reportrow = -1;
+    term.reporttop = -1;
+    term.reportlines = 0;
   }
-  for (int row = 0; row < kScreenHeight; ++row)
+  const ScreenPlace p = place();
+  for (int y = 1; y <= kScreenHeight; ++y) {
+    const int row = terminalrow(p, y);
     for (int col = 0; col < kScreenWidth; ++col) {
-      const int i = row * kScreenWidth + col;
+      const int i = (y - 1) * kScreenWidth + col;
       if (term.shownvalid && term.shown[i] == term.want[i]) continue;
       term.shown[i] = term.want[i];
-      drawcell(row, col, term.shown[i]);
+      if (row >= 0) drawcell(row, p.left + col, term.shown[i]);
     }
+  }
   term.shownvalid = true;
   drawreport();
   placecursor();
@@ -236,8 +255,9 @@ void drawnotice() {
   werase(stdscr);
   const std::string sentences[] = {
       "warpnav needs a terminal of at least " + std::to_string(kScreenWidth) + "x" +
-          std::to_string(kScreenHeight) + ";",
+          std::to_string(kScreenHeight - 1) + ";",
       "this one is " + std::to_string(cols()) + "x" + std::to_string(rows()) + ".",
+      "Make it bigger, or press Ctrl-C to quit.",
   };
   const size_t width = static_cast<size_t>(std::max(cols(), 1));
   int row = 0;
@@ -257,6 +277,50 @@ void drawnotice() {
     }
   }
   wrefresh(stdscr);
+}
+
+// The line under a picture: the pending messages, raw like the picture itself.
+void drawpictureline() {
+  std::string line = "\x1b[" + std::to_string(rows()) + ";1H\x1b[0m\x1b[2K";
+  // The newest message's last line: the picture leaves room for one.
+  const std::vector<std::u32string> lines = wrapreport(term.reports, std::max(cols(), 1));
+  if (!lines.empty())
+    for (char32_t cp : lines.back()) appendutf8(line, term.utf8 || cp < 0x80 ? cp : U'?');
+  std::fputs(line.c_str(), term.out);
+  std::fflush(term.out);
+}
+
+// The picture over the whole terminal but its last row, which says what the picture's keys did.
+// Curses is told the screen is blank, so that the text screen is drawn whole again afterwards.
+void drawpicture() {
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  wrefresh(stdscr);
+  curs_set(0);
+  winsize size{};
+  PictureArea area{0, 0, cols(), std::max(rows() - 1, 1), 0, 0};
+  if (::ioctl(term.infd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    area.cellwidth = size.ws_xpixel / size.ws_col;
+    area.cellheight = size.ws_ypixel / size.ws_row;
+  }
+  const PictureOutput out = renderpicture(*term.picture, term.pictures, area);
+  std::fwrite(out.bytes.data(), 1, out.bytes.size(), term.out);
+  std::fflush(term.out);
+  drawpictureline();
+  term.picturedrawn = true;
+  term.shownvalid = false;
+}
+
+// Back from a picture to the cells: the picture's traces go, and the cells are drawn anew.
+void leavepicture() {
+  if (!term.picture) return;
+  std::fputs(clearpicture(term.pictures.mode).c_str(), term.out);
+  std::fputs("\x1b[0m", term.out);
+  std::fflush(term.out);
+  term.picture = nullptr;
+  term.picturedrawn = false;
+  term.shownvalid = false;
+  curs_set(1);
 }
 
 [[noreturn]] void interrupted();
@@ -303,6 +367,7 @@ void waitforroom() {
     wint_t ch = 0;
     int rc = readcurses(ch, true);
     if (rc == OK && ch == 3) interrupted();
+    if (rc == OK && ch == 26) stopself();
   }
   term.shownvalid = false;
 }
@@ -313,6 +378,10 @@ int readkey(wint_t& ch, bool wait) {
     int rc = readcurses(ch, wait);
     if (rc == KEY_CODE_YES && ch == KEY_RESIZE) {
       term.shownvalid = false;
+      if (term.picture) {
+        drawpicture();  // any size will do: the picture scales to it
+        continue;
+      }
       waitforroom();
       if (term.gone) return ERR;
       drawscreen();
@@ -331,7 +400,23 @@ std::optional<KeyEvent> nextkey(bool wait) {
     TerminalKey k = rc == KEY_CODE_YES ? translatefunction(static_cast<int>(ch), term.keys)
                                        : translatechar(static_cast<char32_t>(ch));
     if (k.meaning == KeyMeaning::interrupt) interrupted();
+    // Ctrl-Z: the stop handler gives the terminal back while the process is stopped; once it is
+    // continued, the next read restores the modes and redraws (comebackfromstop).
+    if (k.meaning == KeyMeaning::suspend) stopself();
     if (k.meaning == KeyMeaning::key) return k.key;
+  }
+}
+
+// Binds the keypad's application-mode sequences to codes of their own, replacing what the
+// terminal description bound them to (some give the keypad's digits the corners' meanings).
+void bindkeypad(FunctionKeyCodes& keys) {
+  int code = KEY_MAX + 1;
+  for (int i = 0; i < kKeypadCount; ++i) {
+    // A code nothing is bound to: the description's extended keys take some above KEY_MAX.
+    for (char* bound; (bound = keybound(code, 0)) != nullptr; ++code) std::free(bound);
+    define_key(kKeypadKeys[i].sequence, 0);  // drop the description's meaning, if any
+    keys.keypad[i] = define_key(kKeypadKeys[i].sequence, code) == OK ? code : 0;
+    ++code;
   }
 }
 
@@ -373,9 +458,17 @@ class TerminalBackend : public ConsoleBackend {
     term.cursorx = cursorx;
     term.cursory = cursory;
     if (!ttyowned() || term.gone) return;
+    leavepicture();
     comebackfromstop();
     if (toosmall()) waitforroom();
     if (!term.gone) drawscreen();
+  }
+
+  void presentpicture(const Picture& picture) override {
+    if (!ttyowned() || term.gone) return;
+    if (comebackfromstop() || term.picture != &picture) term.picturedrawn = false;
+    term.picture = &picture;
+    if (!term.picturedrawn) drawpicture();
   }
 
   bool waitkey(KeyEvent& key) override {
@@ -403,15 +496,17 @@ class TerminalBackend : public ConsoleBackend {
     term.handedover = true;
   }
 
-  void resume() override {
+  void resume(Handback how) override {
     if (!term.handedover || !hold.screen) return;
     term.handedover = false;
-    std::fputs("\r\n[Press any key to return]", term.out);
-    std::fflush(term.out);
-    if (!rawkey(term.infd)) term.gone = true;
-    // Blank the prompt, so that what comes on the normal screen later starts on a clean line.
-    std::fputs("\r                          \r", term.out);
-    std::fflush(term.out);
+    if (how == Handback::afterkey) {
+      std::fputs("\r\n[Press any key to return]", term.out);
+      std::fflush(term.out);
+      if (!rawkey(term.infd)) term.gone = true;
+      // Blank the prompt, so that what comes on the normal screen later starts on a clean line.
+      std::fputs("\r                          \r", term.out);
+      std::fflush(term.out);
+    }
     reset_prog_mode();
     setttyowned(true);
     term.shownvalid = false;
@@ -427,7 +522,12 @@ class TerminalBackend : public ConsoleBackend {
       return;
     }
     term.reports += message;
-    if (term.gone || toosmall()) return;
+    if (term.gone) return;
+    if (term.picture) {
+      drawpictureline();
+      return;
+    }
+    if (toosmall()) return;
     drawreport();
     placecursor();
     wrefresh(stdscr);
@@ -440,6 +540,10 @@ class TerminalBackend : public ConsoleBackend {
   void taken() {
     if (term.reports.empty()) return;
     term.reports.clear();
+    if (term.picture) {
+      drawpictureline();
+      return;
+    }
     clearreport();
     placecursor();
     wrefresh(stdscr);
@@ -448,7 +552,7 @@ class TerminalBackend : public ConsoleBackend {
 
 }  // namespace
 
-std::unique_ptr<ConsoleBackend> maketerminal(std::string& error) {
+std::unique_ptr<ConsoleBackend> maketerminal(std::string& error, PictureMode pictures) {
   if (hold.screen) {
     error = "cannot use the terminal: it is already in use";
     return nullptr;
@@ -511,7 +615,11 @@ std::unique_ptr<ConsoleBackend> maketerminal(std::string& error) {
   }
   const char* codeset = nl_langinfo(CODESET);
   term.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
+  term.pictures = detectpictureterminal(env, pictures, term.utf8);
   term.keys = FunctionKeyCodes{};
+  bindkeypad(term.keys);
   term.keys.enter = KEY_ENTER;
   term.keys.backspace = KEY_BACKSPACE;
   term.keys.up = KEY_UP;

@@ -1,9 +1,11 @@
-// Key, colour and glyph translations for the terminal screen, free of ncurses so tests reach them.
+// Key, colour and glyph translations for the terminal screen, and where on the terminal the screen
+// stands: free of ncurses so tests reach them.
 #include "platform/termmap.h"
 
 #include <array>
 
 #include "platform/cp437.h"
+#include "platform/palette.h"
 
 namespace warpnav {
 namespace {
@@ -33,6 +35,8 @@ TerminalKey translatechar(char32_t ch) {
   switch (ch) {
     case 3:
       return TerminalKey{KeyMeaning::interrupt, {}};
+    case 26:
+      return TerminalKey{KeyMeaning::suspend, {}};
     case 13:
     case 10:
       return givekey(13);
@@ -53,6 +57,8 @@ TerminalKey translatefunction(int code, const FunctionKeyCodes& k) {
   if (code < 0) return {};
   if (code == k.enter) return givekey(13);
   if (code == k.backspace) return givekey(8);
+  for (int i = 0; i < kKeypadCount; ++i)
+    if (k.keypad[i] > 0 && code == k.keypad[i]) return givekey(kKeypadKeys[i].code);
   if (k.f0 >= 0 && code > k.f0 && code <= k.f0 + 10) return givekey(0, scan::kF1 + code - k.f0 - 1);
   const std::array<std::array<int, 2>, 16> scans = {{
       {k.up, scan::kUp},
@@ -77,8 +83,41 @@ TerminalKey translatefunction(int code, const FunctionKeyCodes& k) {
   return {};
 }
 
+bool keycomplete(std::string_view b) {
+  if (b.empty()) return false;
+  const auto first = static_cast<unsigned char>(b[0]);
+  if (first != 0x1B) {
+    // A UTF-8 lead byte announces its continuation bytes; anything else is one byte.
+    const size_t want = first >= 0xF0 && first <= 0xF4   ? 4
+                        : first >= 0xE0 && first <= 0xEF ? 3
+                        : first >= 0xC2 && first <= 0xDF ? 2
+                                                         : 1;
+    if (b.size() >= want) return true;
+    for (size_t i = 1; i < b.size(); ++i)
+      if ((static_cast<unsigned char>(b[i]) & 0xC0) != 0x80) return true;  // cut short: done
+    return false;
+  }
+  if (b.size() < 2) return false;
+  const char kind = b[1];
+  if (kind == 'O') return b.size() >= 3;  // SS3: one byte follows
+  if (kind != '[') return true;           // ESC and one character: Alt with that key
+  // CSI: parameter and intermediate bytes up to a final byte from '@' to '~'.
+  for (size_t i = 2; i < b.size(); ++i) {
+    const auto c = static_cast<unsigned char>(b[i]);
+    if (c >= 0x40 && c <= 0x7E) return true;
+    if (c < 0x20 || c > 0x3F) return true;  // not part of a sequence: stop before more is taken
+  }
+  return false;
+}
+
 bool brightcolours(const Palette& p) {
   return p.color && p.colors >= 16 && p.pairs > pairnumber(15, 7);
+}
+
+int cursescolour(int pc, const Palette& p) {
+  if (p.colors >= 256 && brightcolours(p))
+    return xtermcolour(kPalette[static_cast<size_t>(pc & 15)]);
+  return kCursesBase[static_cast<size_t>(pc & 7)] + (pc & 8);
 }
 
 std::vector<PairSetup> colourpairs(const Palette& p) {
@@ -90,7 +129,7 @@ std::vector<PairSetup> colourpairs(const Palette& p) {
     for (int bg = 0; bg < 8; ++bg) {
       int n = pairnumber(fg, bg);
       if (n >= p.pairs) continue;
-      out.push_back(PairSetup{n, kCursesBase[fg & 7] + (fg & 8), kCursesBase[bg]});
+      out.push_back(PairSetup{n, cursescolour(fg, p), cursescolour(bg, p)});
     }
   return out;
 }
@@ -118,6 +157,75 @@ CellLook celllook(uint8_t attr, const Palette& p) {
   }
   look.pair = n;
   return look;
+}
+
+ScreenPlace placescreen(int rows, int cols) {
+  ScreenPlace p;
+  p.rows = rows;
+  p.cols = cols;
+  if (cols < kScreenWidth || rows < kScreenHeight - 1) return p;
+  p.fits = true;
+  p.left = (cols - kScreenWidth) / 2;
+  if (rows == kScreenHeight - 1) {
+    // Row 3, the second credit line, is the row whose loss costs least.
+    p.hidden = 3;
+    p.shownrows = kScreenHeight - 1;
+  } else {
+    p.top = (rows - kScreenHeight) / 2;
+    p.shownrows = kScreenHeight;
+  }
+  return p;
+}
+
+int terminalrow(const ScreenPlace& p, int y) {
+  if (y == p.hidden) return -1;
+  return p.top + y - 1 - (p.hidden != 0 && y > p.hidden ? 1 : 0);
+}
+
+int screenrowat(const ScreenPlace& p, int row) {
+  const int k = row - p.top;  // the screen's k-th shown row, from 0
+  if (!p.fits || k < 0 || k >= p.shownrows) return 0;
+  const int y = k + 1;
+  return p.hidden != 0 && y >= p.hidden ? y + 1 : y;
+}
+
+int reportrow(const ScreenPlace& p, int lines) {
+  const int below = p.top + p.shownrows;
+  if (below + lines <= p.rows) return below;
+  return lines >= p.rows ? 0 : p.rows - lines;
+}
+
+std::vector<std::u32string> wrapreport(std::string_view text, int width) {
+  std::vector<std::u32string> out;
+  if (width < 1) return out;
+  const size_t w = static_cast<size_t>(width);
+  auto finish = [&](std::u32string line) {
+    while (!line.empty() && line.back() == U' ') line.pop_back();
+    while (line.size() > w) {
+      size_t cut = line.rfind(U' ', w);  // a blank at or before the last column that fits
+      if (cut == std::u32string::npos || cut == 0) cut = w;
+      std::u32string head = line.substr(0, cut);
+      while (!head.empty() && head.back() == U' ') head.pop_back();
+      out.push_back(std::move(head));
+      line.erase(0, cut);
+      while (!line.empty() && line.front() == U' ') line.erase(0, 1);
+    }
+    if (!line.empty()) out.push_back(std::move(line));
+  };
+  std::u32string line;
+  for (size_t i = 0; i < text.size();) {
+    const char32_t cp = decodeutf8(text, i);
+    if (cp == U'\n') {
+      finish(std::move(line));
+      line.clear();
+    } else if (cp == U'\t') {
+      line += U' ';
+    } else if (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0)) {
+      line += cp;
+    }
+  }
+  finish(std::move(line));
+  return out;
 }
 
 PlainGlyph plainglyph(uint8_t ch) {

@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <exception>
 #include <initializer_list>
+#include <string>
+
+#include "platform/termmap.h"
 
 namespace warpnav {
 namespace {
@@ -102,6 +105,10 @@ bool takecontinued() {
   return true;
 }
 
+void stopself() {
+  ::raise(SIGTSTP);
+}
+
 std::FILE* opentty() {
   int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
@@ -121,14 +128,19 @@ bool rawkey(int fd) {
     raw.c_cc[VTIME] = 0;
     tcsetattr(fd, TCSANOW, &raw);
   }
-  unsigned char b = 0;
+  char b = 0;
   ssize_t n;
   while ((n = ::read(fd, &b, 1)) < 0 && errno == EINTR) {
   }
-  if (n == 1) {
+  // One byte at a time, and only while the key is unfinished: a terminal sends a key's sequence
+  // in one go, so a pause means it has ended, and whatever is typed next stays for the program.
+  std::string key(1, b);
+  while (n == 1 && !keycomplete(key)) {
     pollfd p{fd, POLLIN, 0};
-    while (::poll(&p, 1, 30) == 1 && (p.revents & POLLIN) && ::read(fd, &b, 1) == 1) {
-    }
+    int ready = ::poll(&p, 1, 50);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready != 1 || !(p.revents & POLLIN) || ::read(fd, &b, 1) != 1) break;
+    key += b;
   }
   if (modes) tcsetattr(fd, TCSANOW, &saved);
   return n == 1;

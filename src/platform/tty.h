@@ -22,11 +22,14 @@ void setttyowned(bool owned);
 bool ttyowned();
 // True once after the process was stopped and continued (then the modes must be restored).
 bool takecontinued();
+// Stops the process as the terminal's suspend key would (Ctrl-Z read in raw mode); returns once
+// it is continued. The stop handler gives the terminal back meanwhile.
+void stopself();
 
 // Opens the controlling terminal for reading and writing; null when there is none.
 std::FILE* opentty();
-// Waits for one key straight from the terminal in raw mode, and swallows the rest of its
-// sequence; false when the terminal is gone.
+// Waits for one key straight from the terminal in raw mode and takes that key whole (the rest of
+// its escape or UTF-8 sequence) and nothing after it; false when the terminal is gone.
 bool rawkey(int fd);
 
 }  // namespace warpnav

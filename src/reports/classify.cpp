@@ -1,6 +1,7 @@
 // Finding ports by class: reading the class from a reply and listing the sectors in order.
 #include "reports/classify.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -29,9 +30,12 @@ void classify(const _port* world, int sectors) {
   int wanted = classofreply(prompt("Port class to find:  "));
   outputwindow();
   cprintf("Scan of class %d ports.\n\r", wanted);
+  // Eight columns to an entry, ten to a row: the number right-aligned in four columns, or in as
+  // many as the largest sector number has digits (five from 10,000 sectors on).
+  const int width = std::max(4, static_cast<int>(std::to_string(sectors).size()));
   for (int s = 1; s <= sectors; ++s) {
     const _port* port = getport(world, s);
-    if (port && portclass(*port) == wanted) cprintf("%4d    ", port->sector);
+    if (port && portclass(*port) == wanted) cprintf("%*d%*s", width, port->sector, 8 - width, "");
   }
 }
 

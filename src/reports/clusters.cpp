@@ -39,12 +39,12 @@ void fillout(SectorTable& warp, const _port* port, SectorTest test, SectorList& 
   }
 }
 
-void display_cluster(SectorList& list, int start, Pager& n) {
-  if (empty(list)) return;
+bool display_cluster(SectorList& list, int start, Pager& n) {
+  if (empty(list)) return true;
   cprintf("(%d", start);
   while (!empty(list)) cprintf(" %d", takefirst(list).from);
   cprintf(")\r\n");
-  pageline(n);
+  return pageline(n) != Page::stop;
 }
 
 void find_clusters(SectorTable& warp, const _port* port, SectorTest test) {
@@ -55,7 +55,7 @@ void find_clusters(SectorTable& warp, const _port* port, SectorTest test) {
   for (int x = 1; x <= sectorcount(warp); ++x) {
     if (avoided(warp, x)) continue;
     if (test(x, port)) fillout(warp, port, test, list, x - 1);
-    display_cluster(list, x, n);
+    if (!display_cluster(list, x, n)) return;
   }
 }
 

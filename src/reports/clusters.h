@@ -17,8 +17,9 @@ void find_clusters(SectorTable& warp, const _port* port, SectorTest test);
 // that has a neighbour to go on to. An unexplored or out-of-range sector adds nothing.
 void fillout(SectorTable& warp, const _port* port, SectorTest test, SectorList& list, int c);
 // Prints "(start member ...)" for a non-empty `list` and empties it; `n` counts the groups printed
-// since the last pause and pauses after each page of them. An empty list prints nothing.
-void display_cluster(SectorList& list, int start, Pager& n);
+// since the last pause and pauses after each page of them. An empty list prints nothing. False
+// when the user ended the listing at that pause.
+bool display_cluster(SectorList& list, int start, Pager& n);
 // 1 when `sector` has a port that buys equipment, else 0.
 int porttest(int sector, const _port* port);
 

@@ -1,6 +1,8 @@
 // Pockets and one-way warps: single passes over the sector table, paging by entry count.
 #include "reports/pockets.h"
 
+#include <string>
+
 #include "platform/console.h"
 #include "ui/pager.h"
 #include "ui/pause.h"
@@ -10,57 +12,95 @@ namespace warpnav {
 namespace {
 
 constexpr int kPocketsPerPage = 130;  // 13 rows of ten 8-column entries
+constexpr int kPageRows = 13;         // rows of the output window a page fills
+constexpr int kWideCell = 10;         // columns of an entry's cell beyond 1000 sectors
 constexpr int kOneWayPerPage = 52;    // 13 rows of four 20-column entries
 
-// Records that the current walk leaves `sector` by warp slot `slot` (0 or 1); false when it
-// already has, which means the walk has closed into a ring and would go round for ever.
-bool takestep(CorridorMarks& marks, int sector, int slot) {
-  const size_t k = static_cast<size_t>(sector - 1);
-  if (marks.walk[k] != marks.current) {
-    marks.walk[k] = marks.current;
-    marks.taken[k] = 0;
-  }
-  const auto bit = static_cast<uint8_t>(1 << slot);
-  if (marks.taken[k] & bit) return false;
-  marks.taken[k] |= bit;
-  return true;
+int digits(int n) {
+  return static_cast<int>(std::to_string(n).size());
 }
 
 }  // namespace
 
+// A walk's next step depends only on the step before it (the sector it leads to and the one it
+// leaves), so the steps form chains that end or close into a ring. A walk from a step takes the
+// steps up to the ring and then the ring once round: 1 plus the count from the next step off the
+// ring, the ring's own length on it. The walk under way keeps its unknown steps on `path`, each
+// marked with its place, and gives them their counts backwards once it meets an end, a known step
+// or one of its own (a ring, from that step to the last).
 int pocketdepth(const SectorTable& warps, int pocket, CorridorMarks& marks) {
   const _warp* y = getsector(warps, pocket);
   if (!y) return 0;
-  const auto sectors = static_cast<size_t>(sectorcount(warps));
-  if (marks.walk.size() != sectors || ++marks.current == 0) {
-    marks.walk.assign(sectors, 0);
-    marks.taken.assign(sectors, 0);
-    marks.current = 1;
-  }
+  const auto slots = 2 * static_cast<size_t>(sectorcount(warps));
+  if (marks.steps.size() != slots) marks.steps.assign(slots, 0);
+  std::vector<int32_t>& steps = marks.steps;
+  std::vector<uint32_t>& path = marks.path;
+  path.clear();
   int lastwarp = pocket;
   int at = y->warp[0];
   const _warp* whoo = getsector(warps, at);
-  int num = 1;
+  int32_t after = 0;  // steps taken after the last one on `path`
   while (whoo && countwarps(*whoo) == 2) {
-    // The first entry that does not lead straight back; slot 2 is the 0 that ends the list.
+    // The first entry that does not lead straight back; slot 2 is the 0 that ends the list, a
+    // last step that can only lead nowhere.
     const int slot = whoo->warp[0] != lastwarp ? 0 : whoo->warp[1] != lastwarp ? 1 : 2;
-    if (slot < 2 && !takestep(marks, at, slot)) break;
-    ++num;
+    if (slot == 2) {
+      after = 1;
+      break;
+    }
+    const auto step = static_cast<uint32_t>(2 * (at - 1) + slot);
+    const int32_t known = steps[step];
+    if (known > 0) {
+      after = known;
+      break;
+    }
+    if (known < 0) {
+      // Back at a step of this walk: the steps from there on are the ring.
+      const auto first = static_cast<size_t>(-known - 1);
+      const auto ring = static_cast<int32_t>(path.size() - first);
+      for (size_t k = first; k < path.size(); ++k) steps[path[k]] = ring;
+      path.resize(first);
+      after = ring;
+      break;
+    }
+    path.push_back(step);
+    steps[step] = -static_cast<int32_t>(path.size());
     lastwarp = at;
-    at = whoo->warp[slot];
+    at = whoo->warp[static_cast<size_t>(slot)];
     whoo = getsector(warps, at);
   }
-  return num;
+  for (size_t k = path.size(); k-- > 0;) steps[path[k]] = ++after;
+  return 1 + after;
 }
 
 void display_pockets(const SectorTable& warps, const _port* ports) {
   outputwindow();
   textcolor(7);
   CorridorMarks marks;
-  Pager pager{kPocketsPerPage};
+  // Up to 1000 sectors ten 8-column entries fill a row and the pause comes after 130 of them.
+  // Beyond, where four- and five-digit sector numbers would run into each other, entries take
+  // 10-column cells: one cell, or two for an entry of 10 or more characters, and an entry that
+  // no longer fits in its row starts the next one; the pause then comes after every 13 rows.
+  const bool wide = sectorcount(warps) > kSectors;
+  Pager pager{wide ? kPageRows : kPocketsPerPage};
+  int column = 0;  // wide: columns used in the current row
+  // Ends a full row; true when the user left the listing at its page's pause.
+  auto endrow = [&] {
+    column = 0;
+    return pageline(pager) == Page::stop;
+  };
   for (const auto& slot : warps) {
     if (!slot || slot->warp[1] != 0 || countwarpsin(warps, slot->sector) != 1) continue;
-    cprintf("%d,", pocketdepth(warps, slot->sector, marks));
+    const int depth = pocketdepth(warps, slot->sector, marks);
+    int width = 0;  // wide: the columns of this entry's cells
+    if (wide) {
+      width = (digits(depth) + 3 + digits(slot->sector)) / kWideCell * kWideCell + kWideCell;
+      if (column + width > kScreenWidth) {
+        cprintf("%*s", kScreenWidth - column, "");
+        if (endrow()) return;
+      }
+    }
+    cprintf("%d,", depth);
     if (const _port* port = getport(ports, slot->sector)) {
       textcolor(portclass(*port));
       cprintf("%d", portclass(*port));
@@ -68,8 +108,14 @@ void display_pockets(const SectorTable& warps, const _port* ports) {
     } else {
       cprintf("-");
     }
-    cprintf(":%-4d", slot->sector);
-    pageline(pager);
+    if (!wide) {
+      cprintf(":%-4d", slot->sector);
+      if (pageline(pager) == Page::stop) return;
+      continue;
+    }
+    cprintf(":%-*d", width - digits(depth) - 3, slot->sector);
+    column += width;
+    if (column == kScreenWidth && endrow()) return;
   }
 }
 
@@ -90,7 +136,7 @@ void onewayd(const SectorTable& list) {
           "1\xAF ");
       textcolor(7);
       cprintf("%-7d ", b);
-      pageline(pager);
+      if (pageline(pager) == Page::stop) return;
     }
   }
 }

@@ -25,8 +25,9 @@ void nports(const _port* ports, int& c) {
 
 void stats(const _port* ports, const SectorTable& warps, const GameFiles& files) {
   outputwindow();
-  // Upper case for the line only: the files keep the name as typed on a case-sensitive system.
-  std::string shown = files.name;
+  // The game's name without its directory, in upper case for the line only: the files keep the
+  // name as typed (or as found) on a case-sensitive system.
+  std::string shown = gamebasename(files.name);
   for (char& ch : shown)
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
   std::FILE* f = std::fopen(files.warps.c_str(), "r");

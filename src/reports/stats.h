@@ -8,8 +8,8 @@
 
 namespace warpnav {
 
-// Writes the statistics into the output window, in the colour already set: the game name in upper
-// case and the date of the game's warp file.
+// Writes the statistics into the output window, in the colour already set: the game name (no
+// directory) in upper case and the date of the game's warp file.
 void stats(const _port* ports, const SectorTable& warps, const GameFiles& files);
 // The number of explored sectors (slots holding a record).
 int nwarps(const SectorTable& warps);

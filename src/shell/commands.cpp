@@ -2,8 +2,10 @@
 #include "shell/commands.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
+#include "map/view.h"
 #include "navigation/home.h"
 #include "navigation/nearest.h"
 #include "navigation/route.h"
@@ -15,8 +17,10 @@
 #include "reports/display.h"
 #include "reports/pockets.h"
 #include "reports/stats.h"
+#include "shell/batchfile.h"
 #include "shell/editnotes.h"
 #include "ui/input.h"
+#include "ui/pager.h"
 #include "ui/pause.h"
 
 namespace warpnav {
@@ -91,6 +95,9 @@ void homesectors(Session& s) {
 void course(Session& s) {
   plotcourse(s.universe.warps);
 }
+void mapcommand(Session& s) {
+  domap(s.universe.warps, s.universe.ports.root, s.files);
+}
 
 constexpr Command kCommands[] = {
     {0, "Exit ", exitcommand, false},
@@ -101,7 +108,7 @@ constexpr Command kCommands[] = {
     {5, "Show ports by class", portsbyclass, true},
     {6, "Show possible home sectors", homesectors, true},
     {7, "Plot course", course, true},
-    {8, "Map area graphically", nullptr, false},
+    {8, "Map area graphically", mapcommand, false},
     {9, "Find close features", closefeatures, true},
     {10, "Find ports to rob", portstorob, true},
     {11, "Execute KR_XTRN.BAT", runbatchfile, true},
@@ -119,9 +126,12 @@ int process(int choice, Session& session) {
   const Command* command = nullptr;
   for (const auto& c : kCommands)
     if (c.number == choice) command = &c;
+  clearpagestop();
   if (command && command->run) command->run(session);
   if (choice == 0) return 0;
-  if (!command || command->pause) pause();
+  // A listing left at one of its page pauses returns as after its last page: no further pause.
+  // At this pause itself Esc is a key like any other.
+  if ((!command || command->pause) && !pagestopped()) pause();
   resetavoid(session.universe.warps);
   return 1;
 }
@@ -129,9 +139,17 @@ int process(int choice, Session& session) {
 void runbatchfile(Session& session) {
   std::string reply = prompt("Parameters:  ");
   // As the DOS shell did: the batch file in the current directory first, then along PATH.
-  std::string command = (isexecutable("./KR_XTRN") ? "./KR_XTRN " : "KR_XTRN ") + reply;
+  const BatchFile batch = findbatchfile(std::getenv("PATH"));
+  if (!batch.executable) {
+    backend().report(batchfileproblem(batch));
+    return;
+  }
+  // The reply is the user's own command line, handed over as typed; the path is quoted because
+  // a directory along PATH may hold blanks or the shell's special characters.
+  std::string command = shellquote(batch.path) + " " + reply;
   int err = 0;
-  int status = withterminalhandedover([&] {
+  // Its output stays on the normal screen until a key: the user wants to read it.
+  int status = withterminalhandedover(Handback::afterkey, [&] {
     int rc = runshell(command, session.batch);
     err = errno;
     return rc;

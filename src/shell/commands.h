@@ -20,10 +20,12 @@ struct Command {
 // Every command, 0 to 12 and the internal 99, in menu order.
 std::span<const Command> commandtable();
 // Runs command `choice`; returns 0 after command 0 (the program ends) and 1 otherwise. After any
-// other number: the pause (unless the command has none) and every avoid mark cleared.
+// other number: the pause (unless the command has none, or the user ended its listing at a page
+// pause) and every avoid mark cleared.
 int process(int choice, Session& session);
 
-// Command 11: the user's batch file with the parameters typed.
+// Command 11: the user's batch file (see findbatchfile) with the parameters typed; a batch file
+// that is missing or not executable is reported instead.
 void runbatchfile(Session& session);
 
 }  // namespace warpnav

@@ -1,4 +1,5 @@
-// The note editor: EDITOR split into program and arguments, run directly, the notes reread.
+// The note editor: EDITOR (or VISUAL, editor, vi) split into program and arguments, run directly
+// on the note file, the notes reread.
 #include "shell/editnotes.h"
 
 #include <cerrno>
@@ -27,24 +28,45 @@ std::vector<std::string> editorcommand(const char* value) {
   return words;
 }
 
+EditorChoice chooseeditor(const char* editor, const char* visual, bool editoronpath) {
+  EditorChoice choice;
+  choice.argv = editorcommand(editor);
+  if (!choice.argv.empty()) return choice;
+  choice.defaulted = true;
+  choice.argv = editorcommand(visual);
+  if (choice.argv.empty()) choice.argv = {editoronpath ? "editor" : "vi"};
+  return choice;
+}
+
+std::string editorargument(const std::string& path) {
+  // An editor reads a word that begins with - or + as an option (+cmd runs a command in vi).
+  if (!path.empty() && (path[0] == '-' || path[0] == '+')) return "./" + path;
+  return path;
+}
+
 void editnotes(const GameFiles& files, bool nostdin) {
-  std::vector<std::string> argv = editorcommand(std::getenv("EDITOR"));
-  if (argv.empty()) {
-    cprintf("EDITOR variable not set, defaulting to %s.\n", "edlin");
-    // The menu comes back at once after this command, so the notice is also reported.
-    backend().report("EDITOR variable not set, defaulting to edlin.\n");
-    argv.push_back("edlin");
+  EditorChoice choice =
+      chooseeditor(std::getenv("EDITOR"), std::getenv("VISUAL"), onpath("editor"));
+  std::vector<std::string>& argv = choice.argv;
+  if (choice.defaulted) {
+    std::string name;
+    for (const std::string& word : argv) name += (name.empty() ? "" : " ") + word;
+    cprintf("EDITOR variable not set, defaulting to %s.\n", name.c_str());
+    // The menu comes back at once after this command, so the notice is also reported: the
+    // terminal shows it under the screen after the editor, until the next key.
+    backend().report("EDITOR variable not set, defaulting to " + name + ".\n");
   }
   // One argument of its own, whatever blanks the game name holds: no shell ever sees it.
-  argv.push_back(files.notes);
+  argv.push_back(editorargument(files.notes));
   int err = 0;
-  int status = withterminalhandedover([&] {
+  // The design has no pause after this command: the menu comes back as the editor ends.
+  int status = withterminalhandedover(Handback::now, [&] {
     int rc = runprogram(argv, nostdin);
     err = errno;
     return rc;
   });
   if (status == -1)
-    backend().report(std::string("Error loading editor: ") + std::strerror(err) + "\n");
+    backend().report("Error loading editor: " + argv[0] + ": " + std::strerror(err) + "\n");
 }
 
 void editnotecommand(Session& session) {

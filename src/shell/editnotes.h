@@ -11,9 +11,23 @@ namespace warpnav {
 // The editor command from the value of EDITOR, split into words at blanks; empty when the value
 // is unset, empty or all blanks.
 std::vector<std::string> editorcommand(const char* value);
-// Runs the editor (EDITOR, or "edlin" with a message at the cursor) on the game's note file and
-// waits, with the terminal handed over. With `nostdin` the editor reads /dev/null. A failure to
-// start it is reported as "Error loading editor: " and the system's text.
+
+// The editor and its arguments, and whether EDITOR gave none (the user is then told the choice).
+struct EditorChoice {
+  std::vector<std::string> argv;
+  bool defaulted = false;
+};
+// EDITOR's value (either may be null), else VISUAL's, else "editor" (the system's choice, where
+// there is one on PATH), else "vi".
+EditorChoice chooseeditor(const char* editor, const char* visual, bool editoronpath);
+// The note file's name as the editor's argument: a name that begins with - or + gets "./" in
+// front, so that it cannot be read as an option.
+std::string editorargument(const std::string& path);
+
+// Runs the editor (see chooseeditor; when EDITOR gave none, a message at the cursor names the
+// choice) on the game's note file and waits, with the terminal handed over and taken back at once.
+// With `nostdin` the editor reads /dev/null. A failure to start it is reported as
+// "Error loading editor: ", the program's name and the system's text.
 void editnotes(const GameFiles& files, bool nostdin = false);
 // Command 12 itself: editnotes, then the notes list released and read again from the same file.
 void editnotecommand(Session& session);

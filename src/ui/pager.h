@@ -1,4 +1,4 @@
-// Listings that wait for a key after every so many lines of output.
+// Listings that wait for a key after every so many lines of output, and can be left there.
 #pragma once
 
 namespace warpnav {
@@ -9,8 +9,17 @@ struct Pager {
   int count = 0;  // lines since the last pause
 };
 
-// Counts one line of a listing; after every `perpage`th the page pause follows. True when it
-// paused (the output window is then empty again).
-bool pageline(Pager& pager);
+// What became of a listing's line: the page goes on, the page pause went on to a new page (the
+// output window is empty again), or the user ended the listing there with Esc or q (the window
+// is empty as well, and the listing must return at once).
+enum class Page { same, next, stop };
+
+// Counts one line of a listing; after every `perpage`th the page pause follows.
+Page pageline(Pager& pager);
+
+// True when a listing was ended at a page pause since the last clearpagestop(): the command loop
+// then leaves out its own pause, as after the listing's last page.
+bool pagestopped();
+void clearpagestop();
 
 }  // namespace warpnav

@@ -44,7 +44,7 @@ void print() {
   if (!ok) backend().report("Cannot print to " + printfile() + ": " + std::strerror(err) + "\n");
 }
 
-void pause() {
+KeyEvent pause() {
   window(1, 1, kScreenWidth, kScreenHeight);
   gotoxy(55, 11);
   textcolor(143);
@@ -58,6 +58,7 @@ void pause() {
   cputs(std::string(15, '\xCD'));
   outputwindow();
   clrscr();
+  return key;
 }
 
 }  // namespace warpnav

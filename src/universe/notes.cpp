@@ -3,12 +3,16 @@
 
 #include <algorithm>
 
+#include "universe/codepage.h"
 #include "universe/text.h"
 
 namespace warpnav {
 
-NoteList parsenotes(PieceReader& lines) {
+NoteList parsenotes(std::string_view raw) {
   NoteList notes;
+  // A Linux editor writes UTF-8; the notes are code page 437 like every text on the screen.
+  const std::string text = cp437text(dostext(raw));
+  LineReader lines(text);
   std::string_view line;
   while (lines.next(line)) {
     _note note;
@@ -23,20 +27,13 @@ NoteList parsenotes(PieceReader& lines) {
   return notes;
 }
 
-NoteList parsenotes(std::string_view raw) {
-  PieceReader lines(raw);
-  return parsenotes(lines);
-}
-
 NoteList readnotes(const std::string& universe) {
   // A device is no note file: /dev/zero would fill memory without end.
   DataFile file;
   opendata(universe, file);
-  if (file.fd < 0) return {};
-  PieceReader lines(file.fd);
-  NoteList notes = parsenotes(lines);
-  if (lines.failed()) return {};
-  return notes;
+  std::string raw;
+  if (file.fd < 0 || !readall(file.fd, raw)) return {};
+  return parsenotes(raw);
 }
 
 int xrefnote(const NoteList& notes, std::string_view find, int a1, int a2) {

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "universe/text.h"
 #include "universe/universe.h"
 
 namespace warpnav {
@@ -12,9 +11,7 @@ namespace warpnav {
 // Reads the note file; a file that cannot be opened or read, or a device, gives no notes.
 // Newest line first.
 NoteList readnotes(const std::string& universe);
-// The reader's core over the file's line pieces.
-NoteList parsenotes(PieceReader& lines);
-// The same over the file's bytes.
+// The reader's core over the file's bytes: UTF-8 text is turned into code page 437 first.
 NoteList parsenotes(std::string_view raw);
 // The sector of the first note (list order), not of a1 or a2, whose text matches `find`; or 0.
 int xrefnote(const NoteList& notes, std::string_view find, int a1, int a2);

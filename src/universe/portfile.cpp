@@ -100,8 +100,8 @@ LoadResult readports(const std::string& universe, PortTree& ports, int sectors) 
     if (!lines.failed()) return r;
   }
   ports = PortTree{};
-  return LoadResult{1, "Error:  " + universe +
-                           (file.device ? " is not a regular file.\n" : " not found.\n")};
+  return LoadResult{
+      1, "Error:  " + universe + (file.device ? " is not a regular file.\n" : " not found.\n")};
 }
 
 void traverse(BalanceState& s, _port* t) {

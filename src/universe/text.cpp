@@ -73,6 +73,18 @@ void opendata(const std::string& path, DataFile& file) {
   file.fd = fd;
 }
 
+bool readall(int fd, std::string& out) {
+  out.clear();
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    out.append(buf, static_cast<size_t>(n));
+  }
+}
+
 namespace {
 // Bytes kept ahead of a piece's start: a whole piece and the byte after it, which tells whether
 // a CR right at its end is the first half of a CR LF.

@@ -42,6 +42,8 @@ struct DataFile {
 };
 // Opens `path` as a data file (blocks on a pipe until it has a writer, as any reader does).
 void opendata(const std::string& path, DataFile& file);
+// Reads what is left of the open file `fd` into `out`; false on a read error.
+bool readall(int fd, std::string& out);
 
 // The line pieces of DOS text, read a chunk at a time from a file descriptor or from bytes in
 // memory, so that a reader takes only the lines it uses: the same pieces as LineReader over

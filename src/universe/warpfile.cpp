@@ -83,10 +83,14 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
         long target = 0;
         for (; end < line.size() && isdigit09(line[end]); ++end)
           if (target < 1000000) target = target * 10 + (line[end] - '0');
-        if (target < 1 || target > sectors)
-          return corrupt("WARNING: Sector " + std::to_string(w) + " has a warp to " +
-                         std::string(line.substr(digit, std::min<size_t>(end - digit, 12))) +
-                         ", outside 1 to " + std::to_string(sectors) + "!\n");
+        if (target < 1 || target > sectors) {
+          LoadResult r =
+              corrupt("WARNING: Sector " + std::to_string(w) + " has a warp to " +
+                      std::string(line.substr(digit, std::min<size_t>(end - digit, 12))) +
+                      ", outside 1 to " + std::to_string(sectors) + "!\n");
+          r.beyond = true;
+          return r;
+        }
         record.warp[count++] = static_cast<int16_t>(target);
         blank = findblank(line, end);
         digit = blank == std::string_view::npos ? blank : findfrom(line, blank + 1, isdigit19);
@@ -115,8 +119,8 @@ LoadResult readwarps(const std::string& universe, SectorTable& list, int sectors
     if (!lines.failed()) return r;
   }
   list = makesectortable(sectors);
-  return LoadResult{1, "Error:  " + universe +
-                           (file.device ? " is not a regular file.\n" : " not found.\n")};
+  return LoadResult{
+      1, "Error:  " + universe + (file.device ? " is not a regular file.\n" : " not found.\n")};
 }
 
 int fcmp(const void* a, const void* b) {

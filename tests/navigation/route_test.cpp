@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,25 +60,51 @@ int randomtarget(std::mt19937& rng, const SectorTable& t, int source) {
   return pick(rng, 1, n);
 }
 
+// Beyond the plain random tables: warps that lead to numbers outside the table (which no reader
+// check stops a list from naming), and a top range below 25 for tables too big for the literal
+// search to finish at every range.
+struct Variation {
+  std::vector<int> outside;  // numbers put into random lists; targets are drawn from them too
+  int toprange = 25;
+};
+
+// Puts numbers of `outside` into the lists of about a tenth of the explored sectors, each in a
+// random slot up to the end of the list (in place of a warp or after the last one).
+void leadoutside(SectorTable& t, const std::vector<int>& outside, std::mt19937& rng) {
+  for (auto& slot : t) {
+    if (!slot || pick(rng, 0, 9) != 0) continue;
+    const int k = std::min(pick(rng, 0, countwarps(*slot)), kMaxWarps - 1);
+    slot->warp[static_cast<size_t>(k)] = static_cast<int16_t>(
+        outside[static_cast<size_t>(pick(rng, 0, static_cast<int>(outside.size()) - 1))]);
+  }
+}
+
 // findroute against the literal search on `universes` random tables of one shape, for every range
-// from -1 to 25: distance, route and every sector's incoming count (so every mark) must agree.
-void agreeswithliteral(const UniverseShape& shape, unsigned seed, int universes) {
+// from -1 to the top range: distance, route and every sector's incoming count (so every mark) must
+// agree.
+void agreeswithliteral(const UniverseShape& shape, unsigned seed, int universes,
+                       const Variation& variation = {}) {
   std::mt19937 rng(seed);
-  int pairs = 0, upto25 = 0;
+  int pairs = 0, uptotop = 0;
   for (int u = 0; u < universes; ++u) {
     SectorTable base = test::randomuniverse(shape, rng);
+    if (!variation.outside.empty()) leadoutside(base, variation.outside, rng);
     const int n = sectorcount(base);
     for (int p = 0; p < 2; ++p) {
       SectorTable start = base;
       if (pick(rng, 0, 2) == 0) test::randommarks(start, pick(rng, 1, 4), rng);
       const int source = randomsource(rng, n);
       if (pick(rng, 0, 7) == 0) addavoid(start, source);
-      const int target = randomtarget(rng, start, source);
+      const std::vector<int>& outside = variation.outside;
+      const int target =
+          !outside.empty() && pick(rng, 0, 4) == 0
+              ? outside[static_cast<size_t>(pick(rng, 0, static_cast<int>(outside.size()) - 1))]
+              : randomtarget(rng, start, source);
       ++pairs;
       // The literal search is exponential; the rare pairs it cannot finish quickly at every range
       // end early (larger ranges only cost more).
       long budget = 50000;
-      for (int range = -1; range <= 25; ++range) {
+      for (int range = -1; range <= variation.toprange; ++range) {
         SectorTable expect = start, got = start;
         _warplist literal, route{42};
         int want = 0;
@@ -94,13 +121,14 @@ void agreeswithliteral(const UniverseShape& shape, unsigned seed, int universes)
         ASSERT_EQ(dist, want);
         ASSERT_EQ(route, literal);
         ASSERT_EQ(incomings(got), incomings(expect));
-        if (range == 25) ++upto25;
+        if (range == variation.toprange) ++uptotop;
       }
     }
   }
   // The literal search gives up only on rare inputs; were it to give up on many, the comparison
   // would prove little at the ranges that matter most.
-  EXPECT_GE(upto25 * 10, pairs * 8) << upto25 << " of " << pairs << " pairs reached range 25";
+  EXPECT_GE(uptotop * 10, pairs * 8)
+      << uptotop << " of " << pairs << " pairs reached range " << variation.toprange;
 }
 
 TEST(RouteTest, AgreesWithLiteralSearchOnSparseUniverses) {
@@ -123,6 +151,23 @@ TEST(RouteTest, AgreesWithLiteralSearchOnPartlyExploredUniverses) {
 // earliest entry of each list among equally short ones, as the literal search does.
 TEST(RouteTest, AgreesWithLiteralSearchOnUnsortedListsWithRepeats) {
   agreeswithliteral({"unsorted", 30, 120, 0.9, 1, 5, 0.6, false, true}, 5, 400);
+}
+
+// Warps to numbers past the end of the table, far past it and below 1: the search marks them
+// reached like any sector and never goes on from them; a target among them is reached through the
+// lists that name it.
+TEST(RouteTest, AgreesWithLiteralSearchWithWarpsOutsideTheTable) {
+  agreeswithliteral({"outside", 30, 150, 0.8, 1, 5, 0.6}, 6, 400, {{0, -1, -32768, 32767}});
+  agreeswithliteral({"outside", 30, 150, 0.8, 1, 5, 0.6}, 7, 200, {{151, 152, 30000}});
+}
+
+// Tables of a few hundred to a thousand sectors: levels of hundreds of sectors, tested in bursts
+// behind the expansion, and routes rebuilt through long levels. The literal search finishes the
+// lower ranges only.
+TEST(RouteTest, AgreesWithLiteralSearchOnBigUniverses) {
+  agreeswithliteral({"big dense", 300, 1000, 1.0, 5, 7, 0.5}, 8, 40, {{}, 4});
+  agreeswithliteral({"big sparse", 300, 1000, 0.8, 1, 4, 0.9}, 9, 40, {{}, 8});
+  agreeswithliteral({"big unsorted", 300, 1000, 0.9, 2, 6, 0.7, false, true}, 10, 40, {{}, 5});
 }
 
 // The one-source tables against findroute itself, target by target and source by source, with

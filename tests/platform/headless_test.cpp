@@ -1,8 +1,11 @@
 // The headless screen: how script bytes become keys, and the screens it writes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/backends.h"
 #include "platform/picture.h"
+#include "platform/pngfile.h"
 #include "test_util.h"
 
 namespace warpnav {
@@ -59,13 +62,44 @@ TEST(HeadlessTest, PageHoldsEveryByteAsItsUtf8Glyph) {
   EXPECT_EQ(reused, screentext() + "\f\n");
 }
 
-TEST(HeadlessTest, PictureWaitWritesNoTextPage) {
+Picture smallpicture(const std::string& file) {
+  Picture p;
+  p.width = 4;
+  p.height = 2;
+  p.pixels = {0, 4, 7, 15, 8, 1, 2, 14};
+  p.file = file;
+  return p;
+}
+
+TEST(HeadlessTest, APictureWaitWritesThePictureAsPngAndNoPage) {
+  test::TempDir dir;
   auto& b = test::scripted("ab");
-  Picture picture;
-  showpicture(picture);
-  getch();
-  showtext();
+  const Picture p = smallpicture(dir.file("map.png"));
+  showpicture(p);
+  EXPECT_EQ(kbhit(), 1);  // presenting outside a wait writes nothing
+  EXPECT_FALSE(std::filesystem::exists(p.file));
+  EXPECT_EQ(getch(), 'a');
   EXPECT_TRUE(b.pages.empty());
+  EXPECT_TRUE(b.reports.empty()) << b.reports;
+  Picture back;
+  std::string error;
+  ASSERT_TRUE(readpng(p.file, back, error)) << error;
+  EXPECT_EQ(back.pixels, p.pixels);
+  showtext();
+  std::filesystem::remove(p.file);
+  EXPECT_EQ(getch(), 'b');  // an ordinary wait again
+  EXPECT_FALSE(std::filesystem::exists(p.file));
+}
+
+TEST(HeadlessTest, APictureThatCannotBeWrittenIsReportedAndTheWaitGoesOn) {
+  test::TempDir dir;
+  auto& b = test::scripted("k");
+  const Picture p = smallpicture(dir.file("no/such/dir/map.png"));
+  showpicture(p);
+  EXPECT_EQ(getch(), 'k');
+  EXPECT_EQ(b.reports.rfind("Cannot write " + p.file + ": ", 0), 0u) << b.reports;
+  EXPECT_TRUE(b.pages.empty());
+  showtext();
 }
 
 TEST(HeadlessTest, EndOfInputSaysSoAndExitsWithStatus2) {

@@ -68,27 +68,49 @@ class TerminalTest : public ::testing::Test {
     return output("tmux -L " + socket_ + " -f /dev/null " + args);
   }
 
-  // Starts warpnav on the small universe in a width x height window, under `locale`; `before`
-  // is shell text run first in the same shell (limits, variables), `after` once it has ended.
-  void start(int width, int height, const std::string& locale = "C.UTF-8",
-             const std::string& before = "", const std::string& after = "") {
-    std::string script =
-        "cd " + quote(dir_.path) + " && env LC_ALL=" + locale + " sh -c " +
-        quote(before + quote(WARPNAV_PATH) + " t; echo EXITED:$?; " + after + "exec sleep 60");
+  // Starts warpnav on the small universe in a width x height window, under `locale`.
+  void start(int width, int height, const std::string& locale = "C.UTF-8") {
+    launch(width, height, "LC_ALL=" + locale, "t");
+  }
+  // Starts warpnav on `game` with the environment assignments `env` added.
+  void launch(int width, int height, const std::string& env, const std::string& game) {
+    std::string script = "cd " + quote(dir_.path) + " && sh -c " +
+                         quote("env " + env + " " + quote(WARPNAV_PATH) + " " + game +
+                               "; echo EXITED:$?; exec sleep 60");
+    opensession(width, height, script);
+  }
+  void opensession(int width, int height, const std::string& command) {
     tmux("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) + " " +
-         quote(script));
+         quote(command));
     started_ = true;
+    width_ = width;
+    height_ = height;
+  }
+  void resize(int width, int height) {
+    tmux("resize-window -x " + std::to_string(width) + " -y " + std::to_string(height));
+    width_ = width;
+    height_ = height;
   }
 
   void keys(const std::string& list) { tmux("send-keys " + list); }
   std::string capture(bool escapes = false) {
     return tmux(escapes ? "capture-pane -e -p" : "capture-pane -p");
   }
-  // Screen row `row` (1-based) of the window as it is now.
-  std::string row(int row) {
-    auto all = lines(capture());
-    return row <= static_cast<int>(all.size()) ? all[row - 1] : std::string();
+  // The window row (1-based) where screen row `row` should stand: centred on a bigger window, and
+  // on one of 24 rows without row 3 (0). Rows from 26 on are those below the screen.
+  int windowrow(int row) const {
+    if (height_ == 24) return row < 3 ? row : row == 3 ? 0 : row - 1;
+    return (height_ - 25) / 2 + row;
   }
+  // Screen row `row` as it is now: its window row from the screen's first column on.
+  std::string screenrow(const std::vector<std::string>& all, int row) const {
+    const int at = windowrow(row);
+    if (at < 1 || at > static_cast<int>(all.size())) return std::string();
+    const std::string& line = all[static_cast<size_t>(at - 1)];
+    const size_t left = static_cast<size_t>((width_ - 80) / 2);
+    return line.size() > left ? line.substr(left) : std::string();
+  }
+  std::string row(int row) { return screenrow(lines(capture()), row); }
   bool alternate() { return tmux("display -p '#{alternate_on}'").rfind("1", 0) == 0; }
 
   // Polls the window until `ready` holds (at most ten seconds); the last capture stays in last_.
@@ -101,7 +123,14 @@ class TerminalTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
   }
+  // Waits until screen row `row` holds `text`.
   bool waitrow(int row, const std::string& text) {
+    return waitfor([&](const std::vector<std::string>& ls) {
+      return screenrow(ls, row).find(text) != std::string::npos;
+    });
+  }
+  // Waits until window row `row` (1-based, whatever the screen's place) holds `text`.
+  bool waitline(int row, const std::string& text) {
     return waitfor([&](const std::vector<std::string>& ls) {
       return row <= static_cast<int>(ls.size()) && ls[row - 1].find(text) != std::string::npos;
     });
@@ -124,6 +153,7 @@ class TerminalTest : public ::testing::Test {
   std::string socket_;
   bool started_ = false;
   std::string last_;
+  int width_ = 80, height_ = 25;
 };
 
 TEST_F(TerminalTest, RunsTheMenuAndGivesTheTerminalBack) {
@@ -132,8 +162,12 @@ TEST_F(TerminalTest, RunsTheMenuAndGivesTheTerminalBack) {
   EXPECT_TRUE(alternate());
   EXPECT_EQ(row(4).rfind("╔", 0), 0u) << "box lines come as Unicode:\n" << last_;
   EXPECT_NE(row(11).find("╚"), std::string::npos) << last_;
-  // Black is drawn as a colour of its own, not left to the terminal's default background.
-  EXPECT_NE(capture(true).find("\x1b[40m"), std::string::npos);
+  // Black is drawn as a colour of its own, not left to the terminal's default background: the
+  // terminal's black, or with 256 colours the palette's (16, 000000).
+  const std::string shown = capture(true);
+  EXPECT_TRUE(shown.find("\x1b[40m") != std::string::npos ||
+              shown.find("48;5;16m") != std::string::npos)
+      << shown;
 
   keys("x");
   ASSERT_TRUE(waitrow(11, "Command:")) << last_;
@@ -164,17 +198,18 @@ TEST_F(TerminalTest, ControlCEndsTheProgramAndRestoresTheTerminal) {
 TEST_F(TerminalTest, TooSmallWindowShowsNoticeUntilResized) {
   start(60, 20);
   ASSERT_TRUE(waitany("this one is 60x20")) << last_;
-  EXPECT_NE(last_.find("80x25"), std::string::npos) << last_;
+  EXPECT_NE(last_.find("80x24"), std::string::npos) << last_;
+  EXPECT_NE(last_.find("Ctrl-C to quit"), std::string::npos) << last_;
   // Keys typed meanwhile are dropped: the first screen still waits for its key afterwards.
   keys("x y");
-  tmux("resize-window -x 100 -y 30");
+  resize(100, 30);
   ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
   EXPECT_EQ(row(4).rfind("╔", 0), 0u) << last_;
 
-  tmux("resize-window -x 70 -y 30");
+  resize(70, 30);
   ASSERT_TRUE(waitany("this one is 70x30")) << last_;
   EXPECT_EQ(last_.find("╔"), std::string::npos) << "the screen must make way for the notice";
-  tmux("resize-window -x 80 -y 25");
+  resize(80, 25);
   ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
   // Every row comes back, not only the ones that changed since.
   EXPECT_NE(row(1).find("w a r p n a v"), std::string::npos) << last_;
@@ -217,26 +252,294 @@ TEST_F(TerminalTest, ChildProgramGetsTheNormalScreenUntilAKey) {
   quitfromfirstpause();
 }
 
-// Regression: memory running out in a command aborted the program and left the terminal raw.
-TEST_F(TerminalTest, MemoryRunningOutMidSessionGivesTheTerminalBack) {
-  if (test::kAddressSanitizer) GTEST_SKIP() << "address space limits do not work under ASan";
-  // The "editor" leaves a note file of 1 GB without a line feed: 13 million notes to read.
-  dir_.write("grow", "#!/bin/sh\ntruncate -s 1G \"$1\"\n");
-  ASSERT_EQ(::chmod(dir_.file("grow").c_str(), 0755), 0);
-  start(100, 30, "C.UTF-8", "ulimit -v 262144; EDITOR=./grow ",
-        "stty -a | grep -q -- ' -icanon' && echo MODES:raw || echo MODES:cooked; ");
+// Most terminals open at 80x24: the screen shows without banner row 3, everything else in place.
+TEST_F(TerminalTest, EightyByTwentyFourShowsAllButOneBannerRow) {
+  // Notes enough for sector 1's report to scroll the output window: listed from note 1 on.
+  std::string notes;
+  for (int k = 20; k >= 1; --k) notes += "1 note " + std::to_string(k) + "\n";
+  dir_.write("t.not", notes);
+  start(80, 24);
+  ASSERT_TRUE(waitline(10, "[Press any key]")) << last_;
+  std::vector<std::string> ls = lines(last_);
+  ASSERT_EQ(ls.size(), 24u) << last_;
+  EXPECT_NE(ls[0].find("w a r p n a v"), std::string::npos) << last_;
+  EXPECT_NE(ls[1].find("Reports, courses"), std::string::npos) << last_;
+  EXPECT_EQ(last_.find("from your own warp"), std::string::npos) << "row 3 is left out:\n" << last_;
+  EXPECT_EQ(ls[2].rfind("╔════ 0  Exit ═", 0), 0u) << last_;
+  EXPECT_NE(ls[3].find("1  Display sector infomation"), std::string::npos) << last_;
+  EXPECT_EQ(ls[9].rfind("╚═══╡", 0), 0u) << last_;
+  EXPECT_EQ(ls[10].rfind("Stats for game T ", 0), 0u) << last_;
+
+  keys("x");
+  ASSERT_TRUE(waitline(10, "Command:")) << last_;
+  keys("1 Enter 1 Enter");
+  ASSERT_TRUE(waitline(10, "[Press any key]")) << last_;
+  ls = lines(last_);
+  ASSERT_EQ(ls.size(), 24u) << last_;
+  EXPECT_NE(ls[9].find("Sector number:  1"), std::string::npos) << last_;
+  // The output window's 14 rows, 12 to 25, are the terminal's last 14: the report scrolled it
+  // up to note 8 in row 12, the last note in row 24 and the line after it in row 25.
+  EXPECT_EQ(ls[10], "*** Note: note 8") << last_;
+  EXPECT_EQ(ls[22], "*** Note: note 20") << last_;
+  EXPECT_EQ(ls[23], "") << last_;
+  keys("x");
+  ASSERT_TRUE(waitline(10, "Command:")) << last_;
+  EXPECT_EQ(last_.find("Note:"), std::string::npos) << last_;
+  keys("0 Enter");
+  ASSERT_TRUE(waitany("EXITED:0")) << last_;
+  EXPECT_FALSE(alternate());
+}
+
+// On a bigger terminal the screen stands in the middle, and nothing is drawn around it.
+TEST_F(TerminalTest, BiggerTerminalCentresTheScreen) {
+  start(100, 40);
+  ASSERT_TRUE(waitline(18, "[Press any key]")) << last_;
+  std::vector<std::string> ls = lines(last_);
+  ASSERT_EQ(ls.size(), 40u) << last_;
+  const std::string margin(10, ' ');
+  for (int r = 0; r < 7; ++r) EXPECT_EQ(ls[static_cast<size_t>(r)], "") << "row " << r + 1;
+  EXPECT_NE(ls[7].find("w a r p n a v"), std::string::npos) << last_;
+  EXPECT_NE(ls[9].find("from your own warp"), std::string::npos) << last_;
+  EXPECT_EQ(
+      ls[10], margin + "╔════ 0  Exit " +
+                  [] {
+                    std::string line;
+                    for (int i = 0; i < 65; ++i) line += "═";
+                    return line + "╗";
+                  }())
+      << last_;
+  EXPECT_EQ(ls[17].rfind(margin + "╚═══╡", 0), 0u) << last_;
+  EXPECT_EQ(ls[18].rfind(margin + "Stats for game T ", 0), 0u) << last_;
+  for (size_t r = 32; r < 40; ++r) EXPECT_EQ(ls[r], "") << "row " << r + 1;
+  for (const std::string& l : ls) EXPECT_TRUE(l.empty() || l.rfind(margin, 0) == 0) << l;
+  // The cursor stands in the input field as on 80x25: window column 11 + 5, row 18.
+  keys("x");
+  ASSERT_TRUE(waitline(18, "Command:")) << last_;
+  keys("4 2");
+  ASSERT_TRUE(waitline(18, "Command: 42")) << last_;
+  EXPECT_EQ(tmux("display -p '#{cursor_x},#{cursor_y}'"), "26,17\n");
+  keys("BSpace BSpace 0 Enter");
+  ASSERT_TRUE(waitany("EXITED:0")) << last_;
+}
+
+// A resize puts the screen where the new size wants it, every row drawn again.
+TEST_F(TerminalTest, ResizeMovesTheScreenBetweenTheSizes) {
+  start(80, 24);
+  ASSERT_TRUE(waitline(10, "[Press any key]")) << last_;
+  resize(100, 40);
+  ASSERT_TRUE(waitline(18, "[Press any key]")) << last_;
+  EXPECT_EQ(row(1).find("w a r p n a v") != std::string::npos, true) << last_;
+  EXPECT_NE(row(3).find("from your own warp"), std::string::npos) << "row 3 is back:\n" << last_;
+  EXPECT_EQ(lines(last_)[0], "") << last_;
+  resize(79, 24);
+  ASSERT_TRUE(waitany("this one is 79x24")) << last_;
+  EXPECT_NE(last_.find("Ctrl-C to quit"), std::string::npos) << last_;
+  resize(80, 24);
+  ASSERT_TRUE(waitline(10, "[Press any key]")) << last_;
+  EXPECT_EQ(last_.find("from your own warp"), std::string::npos) << last_;
+  EXPECT_EQ(last_.find("this one is"), std::string::npos) << last_;
+  EXPECT_EQ(lines(last_)[2].rfind("╔", 0), 0u) << last_;
+  resize(80, 25);
+  ASSERT_TRUE(waitline(11, "[Press any key]")) << last_;
+  EXPECT_NE(lines(last_)[2].find("from your own warp"), std::string::npos) << last_;
+  quitfromfirstpause();
+}
+
+// Keypad keys in application mode, under terminal types whose descriptions lack them (tmux,
+// screen) or give the digits the meaning of the keypad's corners (xterm).
+class TerminalKeypadTest : public TerminalTest,
+                           public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TerminalKeypadTest, KeypadTypesItsCharacters) {
+  launch(80, 25, std::string("LC_ALL=C.UTF-8 TERM=") + GetParam(), "t");
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  keys("KPEnter");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  // Nothing of the Enter's sequence is left to be typed.
+  EXPECT_NE(row(11).find("Command: ·"), std::string::npos) << last_;
+  keys("KP1 KP3 KPEnter");
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  EXPECT_NE(row(11).find("Command: 13·"), std::string::npos) << last_;
+  keys("KP9");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  keys("KP+ KP- KP* KP/ KP. KP0 KP2 KP4 KP5 KP6 KP7 KP8 KP9");
+  ASSERT_TRUE(waitrow(11, "Command: +-*/.02456789·")) << last_;
+  // The same sequences written out, as a terminal that tmux does not know sends them.
+  keys("-H 1b 4f 71 1b 4f 79");
+  ASSERT_TRUE(waitrow(11, "Command: +-*/.0245678919·")) << last_;
+  // Not a number: the program ends as after command 0.
+  keys("KPEnter");
+  ASSERT_TRUE(waitany("EXITED:0")) << last_;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, TerminalKeypadTest,
+                         ::testing::Values("tmux-256color", "screen", "xterm-256color"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           for (char& c : n)
+                             if (c == '-') c = '_';
+                           return n;
+                         });
+
+// Ctrl-Z stops the program as in any terminal program; fg brings the whole screen back.
+TEST_F(TerminalTest, ControlZStopsAndFgRedraws) {
+  if (std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bash";
+  opensession(80, 25, "cd " + quote(dir_.path) + " && env PS1='$ ' bash --norc --noprofile -i");
+  ASSERT_TRUE(waitany("$")) << last_;
+  keys("-l " + quote("LC_ALL=C.UTF-8 " + quote(WARPNAV_PATH) + " t"));
+  keys("Enter");
   ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
   keys("x");
   ASSERT_TRUE(waitrow(11, "Command:")) << last_;
-  keys("1 2 Enter");
-  ASSERT_TRUE(waitany("[Press any key to return]")) << last_;
-  keys("x");
-  ASSERT_TRUE(waitany("MODES:")) << last_;
-  EXPECT_NE(last_.find("MODES:cooked"), std::string::npos) << "the terminal was left raw";
-  EXPECT_NE(last_.find("warpnav: out of memory"), std::string::npos) << last_;
-  EXPECT_NE(last_.find("EXITED:1\n"), std::string::npos) << last_;
-  EXPECT_FALSE(alternate()) << "the program left the alternate screen on";
+  keys("4 2");
+  ASSERT_TRUE(waitrow(11, "Command: 42")) << last_;
+  keys("C-z");
+  ASSERT_TRUE(waitany("Stopped")) << last_;
+  EXPECT_FALSE(alternate()) << "the shell gets the normal screen back";
+  EXPECT_EQ(last_.find("Command:"), std::string::npos) << last_;
+  keys("fg Enter");
+  ASSERT_TRUE(waitrow(11, "Command: 42")) << last_;
+  EXPECT_TRUE(alternate());
+  EXPECT_NE(row(1).find("w a r p n a v"), std::string::npos) << "every row comes back:\n" << last_;
+  EXPECT_EQ(row(4).rfind("╔", 0), 0u) << last_;
+  EXPECT_EQ(last_.find("Stopped"), std::string::npos) << last_;
+  // The reply typed before the stop is still there to finish.
+  keys("BSpace BSpace 0 Enter");
+  ASSERT_TRUE(waitany("$ ")) << last_;
+  keys("-l 'echo EXITED:$?'");
+  keys("Enter");
+  ASSERT_TRUE(waitany("EXITED:0")) << last_;
+  EXPECT_FALSE(alternate());
 }
+
+// The key that leaves the batch file's screen is taken whole, and nothing typed after it.
+TEST_F(TerminalTest, KeysTypedRightAfterTheBatchFileAreKept) {
+  dir_.write("KR_XTRN", "#!/bin/sh\necho \"child says $1\"\n");
+  ASSERT_EQ(::chmod(dir_.file("KR_XTRN").c_str(), 0755), 0);
+  start(80, 25);
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  keys("x");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  keys("1 1 Enter");
+  ASSERT_TRUE(waitrow(11, "Parameters:")) << last_;
+  keys("hello Enter");
+  ASSERT_TRUE(waitany("[Press any key to return]")) << last_;
+  // In one go: Up leaves the child's screen, x passes the command's pause, 7 is typed.
+  keys("Up x 7");
+  ASSERT_TRUE(waitrow(11, "Command: 7")) << last_;
+  EXPECT_TRUE(alternate());
+  keys("BSpace 0 Enter");
+  ASSERT_TRUE(waitany("EXITED:0")) << last_;
+}
+
+// Esc at a page pause of a long listing: straight back to the menu.
+TEST_F(TerminalTest, EscEndsAListingAtItsFirstPause) {
+  std::vector<std::string> ring;
+  for (int k = 1; k <= 300; ++k)
+    ring.push_back(std::to_string(k) + " " + std::to_string(k % 300 + 1));
+  dir_.write("t.sct", test::warpfile(ring));
+  start(80, 25);
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  keys("x");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  keys("3 Enter");
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  EXPECT_EQ(row(12).rfind("      1 »1» 2", 0), 0u) << last_;
+  keys("Escape");
+  ASSERT_TRUE(waitrow(11, "Command: ·")) << last_;
+  for (int r = 12; r <= 25; ++r) EXPECT_EQ(row(r), "") << "row " << r << ":\n" << last_;
+  keys("0 Enter");
+  ASSERT_TRUE(waitany("EXITED:0")) << last_;
+}
+
+// Command 8 in a terminal without an image protocol: the picture in coloured symbols, every
+// sector's number written over its symbol as text; P writes the PNG; a resize draws it anew; any
+// other key brings the text screen back whole, with no pause.
+TEST_F(TerminalTest, MapShowsSymbolsWithReadableNumbersAndGivesTheScreenBack) {
+  dir_.write("m.sct", test::warpfile({"101 202 404", "202 101 303", "303 404", "404 101"}));
+  dir_.write("m.prt", test::portfile({"101 -100 50% 200 60% 300 70%", "303 5 5% -6 6% 7 7%"}));
+  dir_.write("m.not", "");
+  launch(100, 40, "LC_ALL=C.UTF-8 WARPNAV_MAP=symbols", "m");
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  keys("x");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  keys("8 Enter 101 Enter");
+  ASSERT_TRUE(waitrow(11, "Max distance to include:")) << last_;
+  keys("3 Enter");
+  // Every number stands whole on one line of the window, and the text screen is gone.
+  auto mapshown = [&](const std::vector<std::string>&) {
+    for (const char* n : {"101", "202", "303", "404"})
+      if (last_.find(n) == std::string::npos) return false;
+    return last_.find("Display sector infomation") == std::string::npos;
+  };
+  ASSERT_TRUE(waitfor(mapshown)) << last_;
+  EXPECT_FALSE(alternate() && last_.find("╔") != std::string::npos) << last_;
+  // The symbols are drawn in colour: some cells have a background colour of their own.
+  EXPECT_NE(capture(true).find("48;5;"), std::string::npos);
+
+  keys("P");
+  ASSERT_TRUE(waitline(40, "Map written to m-map-101.png")) << last_;
+  struct stat st {};
+  EXPECT_EQ(::stat(dir_.file("m-map-101.png").c_str(), &st), 0);
+
+  resize(80, 24);
+  ASSERT_TRUE(waitfor([&](const std::vector<std::string>& ls) {
+    return ls.size() == 24 && mapshown(ls);
+  })) << last_;
+
+  keys("x");
+  ASSERT_TRUE(waitrow(11, "Command: ·")) << last_;
+  EXPECT_NE(row(5).find("Display sector infomation"), std::string::npos) << last_;
+  EXPECT_EQ(row(11).find("[Press any key]"), std::string::npos) << last_;
+  EXPECT_EQ(last_.find("101"), std::string::npos) << "the picture's traces stay:\n" << last_;
+  keys("0 Enter");
+  ASSERT_TRUE(waitany("EXITED:0")) << last_;
+}
+
+struct EditorCase {
+  const char* name;
+  int height;
+  int firstrow;  // the screen row of the first message line
+};
+void PrintTo(const EditorCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TerminalEditorTest : public TerminalTest, public ::testing::WithParamInterface<EditorCase> {};
+
+// After the editor the menu comes back at once, and its messages stand whole until a key.
+TEST_P(TerminalEditorTest, MenuComesBackAtOnceWithTheMessagesWhole) {
+  const EditorCase& c = GetParam();
+  // No editor, VISUAL, editor or vi along PATH: the default cannot start.
+  launch(100, c.height, "-u EDITOR -u VISUAL PATH=/nonexistent LC_ALL=C.UTF-8", "t");
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  const std::string before = row(c.firstrow), beforenext = row(c.firstrow + 1);
+  keys("x");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  keys("1 2 Enter");
+  ASSERT_TRUE(waitrow(c.firstrow + 1, "Error loading editor: vi: No such file or directory"))
+      << last_;
+  EXPECT_NE(row(c.firstrow).find("EDITOR variable not set, defaulting to vi."), std::string::npos)
+      << last_;
+  EXPECT_NE(row(11).find("Command: ·"), std::string::npos) << last_;
+  EXPECT_EQ(last_.find("[Press any key"), std::string::npos) << last_;
+  EXPECT_TRUE(alternate());
+  keys("5");
+  ASSERT_TRUE(waitrow(11, "Command: 5")) << last_;
+  // The key has seen them: the rows under the messages come back.
+  ASSERT_TRUE(waitfor([&](const std::vector<std::string>& ls) {
+    return screenrow(ls, c.firstrow) == before && screenrow(ls, c.firstrow + 1) == beforenext;
+  })) << last_;
+  EXPECT_EQ(last_.find("Error loading"), std::string::npos) << last_;
+  keys("BSpace 0 Enter");
+  ASSERT_TRUE(waitany("EXITED:0")) << last_;
+  EXPECT_EQ(last_.find("Error loading"), std::string::npos) << "a seen message is not repeated";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, TerminalEditorTest,
+                         ::testing::Values(EditorCase{"BelowTheScreen", 30, 26},
+                                           EditorCase{"OverTheLastRows", 25, 24}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ReportCase {
   const char* name;
@@ -265,7 +568,7 @@ TEST_P(TerminalReportTest, MessageShowsUntilTheNextKey) {
   keys("5");
   ASSERT_TRUE(waitrow(11, "Command: 5")) << last_;
   ASSERT_TRUE(waitfor([&](const std::vector<std::string>& ls) {
-    return c.reportrow <= static_cast<int>(ls.size()) && ls[c.reportrow - 1] == before;
+    return screenrow(ls, c.reportrow) == before;
   })) << "the row under the message was not restored:\n"
       << last_;
   keys("BSpace 0 Enter");
@@ -275,8 +578,32 @@ TEST_P(TerminalReportTest, MessageShowsUntilTheNextKey) {
 
 INSTANTIATE_TEST_SUITE_P(Terminal, TerminalReportTest,
                          ::testing::Values(ReportCase{"BelowTheScreen", 30, 26},
-                                           ReportCase{"OverTheLastRow", 25, 25}),
+                                           ReportCase{"OverTheLastRow", 25, 25},
+                                           ReportCase{"OverTheLastRowOf24", 24, 25}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Regression: memory running out in a command aborted the program and left the terminal raw.
+TEST_F(TerminalTest, MemoryRunningOutMidSessionGivesTheTerminalBack) {
+  if (test::kAddressSanitizer) GTEST_SKIP() << "address space limits do not work under ASan";
+  // The "editor" leaves a note file of 1 GB without a line feed: 13 million notes to read.
+  dir_.write("grow", "#!/bin/sh\ntruncate -s 1G \"$1\"\n");
+  ASSERT_EQ(::chmod(dir_.file("grow").c_str(), 0755), 0);
+  opensession(
+      100, 30,
+      "cd " + quote(dir_.path) + " && sh -c " +
+          quote("ulimit -v 262144; env LC_ALL=C.UTF-8 EDITOR=./grow " + quote(WARPNAV_PATH) +
+                " t; echo EXITED:$?; stty -a | grep -q -- ' -icanon' && echo MODES:raw "
+                "|| echo MODES:cooked; exec sleep 60"));
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  keys("x");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  keys("1 2 Enter");
+  ASSERT_TRUE(waitany("MODES:")) << last_;
+  EXPECT_NE(last_.find("MODES:cooked"), std::string::npos) << "the terminal was left raw";
+  EXPECT_NE(last_.find("warpnav: out of memory"), std::string::npos) << last_;
+  EXPECT_NE(last_.find("EXITED:1\n"), std::string::npos) << last_;
+  EXPECT_FALSE(alternate()) << "the program left the alternate screen on";
+}
 
 }  // namespace
 }  // namespace warpnav

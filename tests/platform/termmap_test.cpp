@@ -40,9 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
         CharCase{"CarriageReturn", 13, KeyMeaning::key, 13},
         CharCase{"LineFeed", 10, KeyMeaning::key, 13}, CharCase{"Delete", 127, KeyMeaning::key, 8},
         CharCase{"CtrlH", 8, KeyMeaning::key, 8}, CharCase{"CtrlC", 3, KeyMeaning::interrupt, 0},
-        CharCase{"Escape", 27, KeyMeaning::key, 27}, CharCase{"Tab", 9, KeyMeaning::key, 9},
-        CharCase{"CtrlA", 1, KeyMeaning::key, 1}, CharCase{"Letter", 'q', KeyMeaning::key, 'q'},
-        CharCase{"Tilde", '~', KeyMeaning::key, '~'},
+        // Raw mode reads the suspend key as a character: it stops the program, never types a glyph.
+        CharCase{"CtrlZ", 26, KeyMeaning::suspend, 0}, CharCase{"Escape", 27, KeyMeaning::key, 27},
+        CharCase{"Tab", 9, KeyMeaning::key, 9}, CharCase{"CtrlA", 1, KeyMeaning::key, 1},
+        CharCase{"Letter", 'q', KeyMeaning::key, 'q'}, CharCase{"Tilde", '~', KeyMeaning::key, '~'},
         // A 0 code would make the console read the next key as a scan code.
         CharCase{"CtrlSpace", 0, KeyMeaning::ignored, 0},
         CharCase{"EAcute", U'\u00E9', KeyMeaning::key, 0x82},
@@ -127,6 +128,69 @@ TEST(TerminalFunctionKeyTest, EnterAndBackspaceKeysGiveTheirCharacters) {
   EXPECT_EQ(translatefunction(k.enter, k).meaning, KeyMeaning::key);
 }
 
+TEST(TerminalFunctionKeyTest, KeypadCodesTypeTheirCharacters) {
+  FunctionKeyCodes k = fakecodes();
+  for (int i = 0; i < kKeypadCount; ++i) k.keypad[i] = 0x300 + i;
+  const std::string typed = "\r0123456789+-*/.,=";
+  ASSERT_EQ(typed.size(), static_cast<size_t>(kKeypadCount));
+  for (int i = 0; i < kKeypadCount; ++i) {
+    TerminalKey t = translatefunction(0x300 + i, k);
+    EXPECT_EQ(t.meaning, KeyMeaning::key) << kKeypadKeys[i].sequence + 1;
+    EXPECT_EQ(t.key, (KeyEvent{typed[static_cast<size_t>(i)], 0})) << kKeypadKeys[i].sequence + 1;
+  }
+  // A key left unbound (0) matches nothing, not even a code of 0.
+  FunctionKeyCodes none = fakecodes();
+  EXPECT_EQ(translatefunction(0, none).meaning, KeyMeaning::ignored);
+}
+
+// The application-mode sequences as the VT100 keypad sends them, xterm, tmux and screen alike.
+TEST(TerminalFunctionKeyTest, KeypadSequencesAreTheApplicationModeOnes) {
+  std::map<std::string, int> want = {
+      {"\x1bOM", 13},  {"\x1bOp", '0'}, {"\x1bOq", '1'}, {"\x1bOr", '2'},
+      {"\x1bOs", '3'}, {"\x1bOt", '4'}, {"\x1bOu", '5'}, {"\x1bOv", '6'},
+      {"\x1bOw", '7'}, {"\x1bOx", '8'}, {"\x1bOy", '9'}, {"\x1bOk", '+'},
+      {"\x1bOm", '-'}, {"\x1bOj", '*'}, {"\x1bOo", '/'}, {"\x1bOn", '.'},
+  };
+  std::map<std::string, int> have;
+  for (const KeypadKey& k : kKeypadKeys) {
+    EXPECT_TRUE(keycomplete(k.sequence)) << k.sequence + 1;
+    EXPECT_TRUE(have.emplace(k.sequence, k.code).second) << k.sequence + 1 << " twice";
+  }
+  for (const auto& [sequence, code] : want) EXPECT_EQ(have[sequence], code) << sequence.substr(1);
+}
+
+TEST(TerminalKeyBytesTest, AKeyEndsWithItsSequence) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool complete;
+  };
+  const Case cases[] = {
+      {"Letter", "x", true},
+      {"Empty", "", false},
+      {"LoneEscape", "\x1b", false},  // time tells whether it is Esc or a sequence's start
+      {"EscapeThenLetter", "\x1bx", true},
+      {"CsiStart", "\x1b[", false},
+      {"CsiParameters", "\x1b[1;5", false},
+      {"Up", "\x1b[A", true},
+      {"ControlUp", "\x1b[1;5A", true},
+      {"Delete", "\x1b[3~", true},
+      {"PasteStart", "\x1b[200~", true},
+      {"Ss3Start", "\x1bO", false},
+      {"KeypadEnter", "\x1bOM", true},
+      {"F1", "\x1bOP", true},
+      {"CsiBrokenByControl", "\x1b[1\x03", true},
+      {"TwoByteStart", "\xc3", false},
+      {"TwoByte", "\xc3\xa9", true},
+      {"ThreeByteStart", "\xe2\x95", false},
+      {"ThreeByte", "\xe2\x95\x94", true},
+      {"FourByte", "\xf0\x9f\x98\x80", true},
+      {"CutSequence", "\xc3x", true},
+      {"StrayContinuation", "\x80", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(keycomplete(c.bytes), c.complete) << c.name;
+}
+
 TEST(TerminalFunctionKeyTest, OtherKeysAreIgnored) {
   const FunctionKeyCodes k = fakecodes();
   for (int code : {k.f0, k.f0 + 11, k.f0 + 12, 0x199, 0x200, -1})
@@ -136,9 +200,13 @@ TEST(TerminalFunctionKeyTest, OtherKeysAreIgnored) {
   EXPECT_EQ(translatefunction(5, FunctionKeyCodes{}).meaning, KeyMeaning::ignored);
 }
 
-// PC colour numbers as curses numbers: blue and red, cyan and brown trade places.
-int cursescolour(int pc) {
+// PC colour numbers as curses numbers: blue and red, cyan and brown trade places. With 256
+// colours, the xterm colours nearest to the VGA palette (AA5500 brown is 130, AF5F00).
+int wantcolour(int pc, const Palette& palette = {}) {
   constexpr int base[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  constexpr int xterm[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                             240, 63, 83, 87, 203, 207, 227, 231};
+  if (palette.colors >= 256 && palette.pairs > 128) return xterm[pc & 15];
   return base[pc & 7] + (pc & 8);
 }
 
@@ -161,8 +229,10 @@ TEST_P(TerminalPaletteTest, EveryAttributeGetsAPairTheTerminalHas) {
   for (const PairSetup& p : colourpairs(c.palette)) {
     EXPECT_GT(p.pair, 0);
     EXPECT_LT(p.pair, c.palette.pairs);
-    EXPECT_LT(p.fg, c.bright ? 16 : 8);
-    EXPECT_LT(p.bg, 8);
+    if (c.palette.colors < 256) {
+      EXPECT_LT(p.fg, c.bright ? 16 : 8);
+      EXPECT_LT(p.bg, 8);
+    }
     EXPECT_TRUE(pairs.emplace(p.pair, p).second) << "pair " << p.pair << " set up twice";
   }
   int lost = 0;
@@ -176,9 +246,9 @@ TEST_P(TerminalPaletteTest, EveryAttributeGetsAPairTheTerminalHas) {
     ASSERT_NE(look.pair, 0);
     ASSERT_TRUE(pairs.count(look.pair));
     const PairSetup& p = pairs[look.pair];
-    EXPECT_EQ(p.bg, cursescolour(bg)) << "the background is always right";
+    EXPECT_EQ(p.bg, wantcolour(bg, c.palette)) << "the background is always right";
     if (look.blank) continue;
-    const int wantfg = c.bright ? cursescolour(fg) : cursescolour(fg & 7);
+    const int wantfg = c.bright ? wantcolour(fg, c.palette) : wantcolour(fg & 7, c.palette);
     const bool wantbold = !c.bright && (fg & 8);
     EXPECT_EQ(look.bold, wantbold);
     if (p.fg != wantfg) {
@@ -232,8 +302,8 @@ TEST(TerminalFewColoursTest, TooFewPairsKeepTheBackgroundOrFallBackToTheTerminal
   std::map<int, PairSetup> pairs;
   for (const PairSetup& p : colourpairs(tiny)) pairs[p.pair] = p;
   ASSERT_TRUE(pairs.count(look.pair));
-  EXPECT_EQ(pairs[look.pair].bg, cursescolour(1));
-  EXPECT_EQ(pairs[look.pair].fg, cursescolour(0));
+  EXPECT_EQ(pairs[look.pair].bg, wantcolour(1));
+  EXPECT_EQ(pairs[look.pair].fg, wantcolour(0));
   EXPECT_TRUE(look.bold);
   EXPECT_FALSE(look.reverse);
   // Nothing at all on magenta: the terminal's own colours, reversed as without colour.
@@ -285,6 +355,101 @@ TEST(TerminalGlyphTest, OtherBytesBecomePrintableAscii) {
     char a = plainglyph(static_cast<uint8_t>(b)).ascii;
     EXPECT_TRUE(a >= 0x20 && a < 0x7F) << "byte " << b;
   }
+}
+
+struct PlaceCase {
+  const char* name;
+  int rows, cols;
+  bool fits;
+  int top, left, hidden;
+};
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ScreenPlaceTest : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(ScreenPlaceTest, CentredOrWithoutRowThreeOrNotAtAll) {
+  const PlaceCase& c = GetParam();
+  const ScreenPlace p = placescreen(c.rows, c.cols);
+  EXPECT_EQ(p.rows, c.rows);
+  EXPECT_EQ(p.cols, c.cols);
+  ASSERT_EQ(p.fits, c.fits);
+  if (!c.fits) return;
+  EXPECT_EQ(p.top, c.top);
+  EXPECT_EQ(p.left, c.left);
+  EXPECT_EQ(p.hidden, c.hidden);
+  // Every other row has a terminal row of its own, in order, inside the terminal; and the way
+  // back gives the same row.
+  int last = -1;
+  for (int y = 1; y <= kScreenHeight; ++y) {
+    const int row = terminalrow(p, y);
+    if (y == c.hidden) {
+      EXPECT_EQ(row, -1);
+      continue;
+    }
+    EXPECT_EQ(row, last < 0 ? c.top : last + 1) << "row " << y;
+    EXPECT_LT(row, c.rows) << "row " << y;
+    EXPECT_EQ(screenrowat(p, row), y);
+    last = row;
+  }
+  EXPECT_EQ(last - c.top + 1, p.shownrows);
+  EXPECT_EQ(screenrowat(p, c.top - 1), 0);
+  EXPECT_EQ(screenrowat(p, last + 1), 0);
+  EXPECT_LE(c.left + kScreenWidth, c.cols);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, ScreenPlaceTest,
+                         ::testing::Values(PlaceCase{"Exact", 25, 80, true, 0, 0, 0},
+                                           PlaceCase{"TwentyFourRows", 24, 80, true, 0, 0, 3},
+                                           PlaceCase{"TwentyFourRowsWide", 24, 132, true, 0, 26, 3},
+                                           PlaceCase{"OneRowMore", 26, 80, true, 0, 0, 0},
+                                           PlaceCase{"Bigger", 40, 100, true, 7, 10, 0},
+                                           PlaceCase{"OddExtra", 30, 81, true, 2, 0, 0},
+                                           PlaceCase{"Narrow", 30, 79, false, 0, 0, 0},
+                                           PlaceCase{"TwentyThreeRows", 23, 200, false, 0, 0, 0},
+                                           PlaceCase{"Tiny", 0, 0, false, 0, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScreenPlaceReportTest, MessagesGoUnderTheScreenOrOverItsLastRows) {
+  struct Case {
+    int rows, cols, lines, top;
+  };
+  const Case cases[] = {
+      {30, 100, 1, 27},                   // the screen takes rows 2-26
+      {30, 100, 3, 27},                   // three rows below it
+      {30, 100, 4, 26},                   // one more: up over the last screen row
+      {25, 80, 1, 24},                    // no room: over row 25
+      {25, 80, 2, 23},  {24, 80, 1, 23},  // 24 rows: over row 25, the terminal's last
+      {26, 80, 1, 25},  {26, 80, 30, 0},  // more lines than rows: from the top
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(reportrow(placescreen(c.rows, c.cols), c.lines), c.top)
+        << c.cols << "x" << c.rows << ", " << c.lines << " lines";
+}
+
+TEST(ScreenPlaceReportTest, MessagesWrapWholeAtBlanks) {
+  using Lines = std::vector<std::u32string>;
+  EXPECT_EQ(wrapreport("one\ntwo\n", 80), (Lines{U"one", U"two"}));
+  EXPECT_EQ(wrapreport("", 80), Lines{});
+  EXPECT_EQ(wrapreport("\n\n", 80), Lines{});
+  EXPECT_EQ(wrapreport("no line feed", 80), Lines{U"no line feed"});
+  EXPECT_EQ(wrapreport("tab\there\r\n", 80), (Lines{U"tab here"}));
+  EXPECT_EQ(wrapreport("aaa bbb ccc", 7), (Lines{U"aaa bbb", U"ccc"}));
+  EXPECT_EQ(wrapreport("aaa bbb ccc", 6), (Lines{U"aaa", U"bbb", U"ccc"}));
+  EXPECT_EQ(wrapreport("abcdefghij", 4), (Lines{U"abcd", U"efgh", U"ij"}));
+  EXPECT_EQ(wrapreport("a   b", 1), (Lines{U"a", U"b"}));
+  EXPECT_EQ(wrapreport("caf\xc3\xa9", 4), Lines{U"caf\u00e9"});
+  EXPECT_EQ(wrapreport("x", 0), Lines{});
+  // A message longer than the screen is wide is kept whole, over as many rows as it needs.
+  const std::string error =
+      "Error loading editor: /home/someone/a/long/path/to/an/editor/not/there: No "
+      "such file or directory\n";
+  Lines lines = wrapreport(error, 80);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0],
+            U"Error loading editor: /home/someone/a/long/path/to/an/editor/not/there: No such");
+  EXPECT_EQ(lines[1], U"file or directory");
 }
 
 }  // namespace

@@ -78,6 +78,23 @@ TEST(ClassifyTest, ListingCoversEverySectorOfALargerUniverse) {
   EXPECT_EQ(row(13), " 999    1000    1001    1999");
 }
 
+TEST(ClassifyTest, FiveDigitSectorsKeepTheirColumns) {
+  // Regression: five-digit numbers in four columns ran into the next entry and the rows drifted.
+  std::vector<_port> list;
+  for (int s : {7, 9999, 10000, 12345, 19990, 19991, 19992, 19993, 19994, 19995, 20000})
+    list.push_back(portat(s, -1, -1, 1));
+  PortTree ports = porttree(list);
+  test::scripted("1\r");
+  classify(ports.root, 20000);
+  EXPECT_EQ(row(13),
+            "    7    9999   10000   12345   19990   19991   19992   19993   19994   19995");
+  EXPECT_EQ(row(14), "20000");
+  // Below 10,000 sectors the numbers keep four columns.
+  test::scripted("1\r");
+  classify(ports.root, 9999);
+  EXPECT_EQ(row(13), "   7    9999");
+}
+
 }  // namespace
 }  // namespace warpnav
 

@@ -86,9 +86,8 @@ TEST(StatsTest, ScreenInTheOutputWindow) {
   cputs("left over");
   textcolor(3);
   stats(s.universe.ports.root, s.universe.warps, s.files);
-  std::string shown = s.files.name;
-  for (char& ch : shown) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  EXPECT_EQ(test::row(12), "Stats for game " + shown + " as of 7/4/1993");
+  // The game's name without the directory it was given with.
+  EXPECT_EQ(test::row(12), "Stats for game GAME as of 7/4/1993");
   EXPECT_EQ(test::row(13), "");
   EXPECT_EQ(test::row(14), "You have explored 2 sectors and 1 ports.");
   EXPECT_EQ(test::row(20), "left over");

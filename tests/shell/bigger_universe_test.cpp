@@ -5,7 +5,9 @@
 
 #include "generate.h"
 #include "navigation/route.h"
+#include "reports/pockets.h"
 #include "test_util.h"
+#include "universe/portclass.h"
 
 namespace warpnav {
 namespace {
@@ -196,6 +198,82 @@ TEST_F(FiveThousandSectorTest, PortsToRobAndNearestPorts) {
   EXPECT_GT(groups, 0);
   EXPECT_GT(beyond, 0);
   EXPECT_GT(ports, 0);
+}
+
+// Command 2's and command 5's columns on a generated universe of 20,000 sectors.
+class TwentyThousandSectorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GeneratorOptions o;
+    o.sectors = 20000;
+    GeneratedUniverse g = generate(o);
+    dir.write("big.sct", g.sct);
+    dir.write("big.prt", g.prt);
+    warps = test::makewarps(g.sct, 20000);
+    ports = test::makeports(g.prt, 20000);
+  }
+  RunResult run(const std::string& keys) {
+    return test::runwarpnav(dir.path, {"--sectors", "20000", "big"}, keys);
+  }
+  test::TempDir dir;
+  SectorTable warps;
+  PortTree ports;
+};
+
+TEST_F(TwentyThousandSectorTest, PocketEntriesStayApartAndWhole) {
+  std::vector<std::string> want;
+  CorridorMarks marks;
+  for (const auto& slot : warps) {
+    if (!slot || slot->warp[1] != 0 || countwarpsin(warps, slot->sector) != 1) continue;
+    const _port* port = getport(ports.root, slot->sector);
+    want.push_back(std::to_string(pocketdepth(warps, slot->sector, marks)) + "," +
+                   (port ? std::to_string(portclass(*port)) : "-") + ":" +
+                   std::to_string(slot->sector));
+  }
+  ASSERT_GT(want.size(), 104u) << "a listing of more than one page";
+  RunResult r = run(" 2\n" + std::string(50, '\n') + "0\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> got;
+  for (const auto& page : screens(r)) {
+    if (page.find("Command: 2") == std::string::npos) continue;
+    for (int y = 12; y <= 25; ++y) {
+      const std::string line = test::pagerows(page, y, y);
+      // Every entry starts a 10-column cell and is followed by a blank or the end of the row.
+      for (size_t at = 0; at < line.size(); at += 10) {
+        if (line[at] == ' ') continue;
+        const size_t end = line.find(' ', at);
+        got.push_back(line.substr(at, end - at));
+        ASSERT_LE(got.back().size(), 9u) << line;
+      }
+    }
+  }
+  EXPECT_EQ(got, want);
+}
+
+TEST_F(TwentyThousandSectorTest, ClassListingKeepsEightColumnEntries) {
+  std::vector<int> want;
+  for (int s = 1; s <= 20000; ++s)
+    if (const _port* port = getport(ports.root, s); port && portclass(*port) == 1)
+      want.push_back(s);
+  // Input ends at the next question, so the screen shows the end of the listing.
+  RunResult r = run(" 5\n1\n");
+  auto pages = screens(r);
+  ASSERT_FALSE(pages.empty());
+  std::vector<int> got;
+  for (int y = 12; y <= 25; ++y) {
+    const std::string line = test::pagerows(pages.back(), y, y);
+    if (line.starts_with("Scan of")) continue;
+    for (size_t at = 0; at < line.size(); at += 8) {
+      // Right-aligned in five columns, three blanks after.
+      const std::string entry = line.substr(at, 8);
+      ASSERT_TRUE(std::regex_match(entry, std::regex(R"( *\d{1,5} *)"))) << line;
+      ASSERT_NE(entry[4], ' ') << line;
+      got.push_back(std::stoi(entry));
+    }
+  }
+  ASSERT_GT(got.size(), 100u);
+  ASSERT_LE(got.size(), want.size());
+  EXPECT_TRUE(std::equal(got.begin(), got.end(), want.end() - static_cast<long>(got.size())));
 }
 
 }  // namespace

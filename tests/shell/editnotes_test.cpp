@@ -128,28 +128,116 @@ TEST(EditNotesTest, EditorWithArgumentsAndANameWithBlanks) {
   EXPECT_EQ(s.universe.notes[0].text, "added by the editor\n");
 }
 
-TEST(EditNotesTest, UnsetEditorDefaultsToEdlin) {
-  test::TempDir dir;
-  writeeditor(dir, "edlin");
-  for (std::optional<std::string> value :
-       {std::optional<std::string>(), std::optional<std::string>(""),
-        std::optional<std::string>("  ")}) {
-    SCOPED_TRACE(value ? "\"" + *value + "\"" : "unset");
-    EnvGuard editor("EDITOR", value);
-    EnvGuard path("PATH", dir.path);
-    std::filesystem::remove(dir.file("args.log"));
+TEST(EditNotesTest, EditorChoiceGoesFromEditorToVisualToEditorToVi) {
+  struct Case {
+    const char* editor;
+    const char* visual;
+    bool editoronpath;
+    std::vector<std::string> argv;
+    bool defaulted;
+  };
+  const Case cases[] = {
+      {"nano", "emacs", true, {"nano"}, false},
+      {" code  --wait ", nullptr, false, {"code", "--wait"}, false},
+      {nullptr, "emacs -nw", true, {"emacs", "-nw"}, true},
+      {"  ", "emacs", false, {"emacs"}, true},
+      {nullptr, nullptr, true, {"editor"}, true},
+      {"", " ", true, {"editor"}, true},
+      {nullptr, nullptr, false, {"vi"}, true},
+      {"", "", false, {"vi"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.editor ? c.editor : "(unset)") + " / " +
+                 (c.visual ? c.visual : "(unset)") + (c.editoronpath ? " / editor" : ""));
+    EditorChoice choice = chooseeditor(c.editor, c.visual, c.editoronpath);
+    EXPECT_EQ(choice.argv, c.argv);
+    EXPECT_EQ(choice.defaulted, c.defaulted);
+  }
+}
+
+// A stand-in for one editor name: logs "NAME[arg]..." to ran.log, so a test sees which ran.
+void writenamed(const test::TempDir& dir, const std::string& name) {
+  dir.write(name, "#!/bin/sh\nprintf '%s' '" + name + "' >> '" + dir.file("ran.log") +
+                      "'\nfor a; do printf '[%s]' \"$a\" >> '" + dir.file("ran.log") +
+                      "'; done\necho >> '" + dir.file("ran.log") + "'\n");
+  ::chmod(dir.file(name).c_str(), 0755);
+}
+
+TEST(EditNotesTest, EditorFromTheEnvironmentOrTheSystemsDefault) {
+  struct Case {
+    std::optional<std::string> editor, visual;
+    bool editoronpath;  // a program called "editor" in the directory on PATH
+    std::string ran;    // NAME[args] as the stand-in logged it
+    std::string message;
+  };
+  test::TempDir dir, with, without;
+  for (const char* name : {"editor", "vi", "mine", "visual"}) writenamed(with, name);
+  for (const char* name : {"vi", "mine", "visual"}) writenamed(without, name);
+  const std::string note = "[" + dir.file("game.not") + "]\n";
+  const std::string notice = "EDITOR variable not set, defaulting to ";
+  const Case cases[] = {
+      {"mine", "visual", true, "mine" + note, ""},
+      {std::nullopt, "visual --flag", true, "visual[--flag]" + note, notice + "visual --flag.\n"},
+      {"", "visual", false, "visual" + note, notice + "visual.\n"},
+      {std::nullopt, std::nullopt, true, "editor" + note, notice + "editor.\n"},
+      {"  ", "", true, "editor" + note, notice + "editor.\n"},
+      {std::nullopt, std::nullopt, false, "vi" + note, notice + "vi.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ran);
+    const test::TempDir& bin = c.editoronpath ? with : without;
+    EnvGuard editor("EDITOR", c.editor);
+    EnvGuard visual("VISUAL", c.visual);
+    EnvGuard path("PATH", bin.path);
+    std::filesystem::remove(bin.file("ran.log"));
     HeadlessBackend& console = test::scripted("");
     gotoxy(18, 11);
     editnotes(gamefiles(dir.file("game")), true);
-    // Written at the cursor; the line feed goes down a row without a carriage return.
-    EXPECT_EQ(test::row(11),
-              std::string(17, ' ') + "EDITOR variable not set, defaulting to edlin.");
-    EXPECT_EQ(wherex(), 18 + 45);
-    EXPECT_EQ(wherey(), 12);
-    EXPECT_EQ(slurp(dir.file("args.log")), "[" + dir.file("game.not") + "]\n");
-    // The menu is drawn over the notice at once, so it is reported as well.
-    EXPECT_EQ(console.reports, "EDITOR variable not set, defaulting to edlin.\n");
+    EXPECT_EQ(slurp(bin.file("ran.log")), c.ran);
+    EXPECT_EQ(console.reports, c.message);
+    if (!c.message.empty()) {
+      // Written at the cursor; the line feed goes down a row without a carriage return.
+      EXPECT_EQ(test::row(11), std::string(17, ' ') + c.message.substr(0, c.message.size() - 1));
+      EXPECT_EQ(wherex(), 18 + static_cast<int>(c.message.size()) - 1);
+      EXPECT_EQ(wherey(), 12);
+    } else {
+      EXPECT_EQ(test::row(11), "");
+    }
   }
+}
+
+// A game name that begins with - or + must not reach the editor as an option (+cmd runs a
+// command in vi).
+TEST(EditNotesTest, NoteFileNameNeverReadsAsAnOption) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"+x.not", "./+x.not"},
+      {"-x.not", "./-x.not"},
+      {"+!rm -rf .not", "./+!rm -rf .not"},
+      {"kesrun.not", "kesrun.not"},
+      {"dir/-x.not", "dir/-x.not"},
+      {"/tmp/+x.not", "/tmp/+x.not"},
+      {"./-x.not", "./-x.not"},
+      {"", ""},
+  };
+  for (const auto& [path, argument] : cases) EXPECT_EQ(editorargument(path), argument) << path;
+}
+
+TEST(EditNotesTest, BatchRunHandsAPlusGameToTheEditorAsADotSlashName) {
+  test::TempDir dir;
+  dir.write("+x.prt", test::portfile({}));
+  dir.write("+x.sct", test::warpfile({"1 2", "2 1"}));
+  dir.write("+x.not", "17 before\n");
+  writeeditor(dir, "ed.sh");
+  // Sector 17's report after the edit: the note the editor added is read back from the same file.
+  test::RunResult r = test::runwarpnav(dir.path, {"+x"}, " 12\n1\n17\n\n0\n",
+                                       {"EDITOR=" + dir.file("ed.sh"), "VISUAL="});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(slurp(dir.file("args.log")), "[./+x.not]\n");
+  EXPECT_EQ(slurp(dir.file("+x.not")), "17 before\n17 added by the editor\n");
+  auto pages = r.pages();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_NE(pages[1].find("*** Note: added by the editor"), std::string::npos) << pages[1];
 }
 
 TEST(EditNotesTest, EditorThatCannotStart) {
@@ -161,10 +249,11 @@ TEST(EditNotesTest, EditorThatCannotStart) {
   dir.write("notexec", "#!/bin/sh\n");
   ::chmod(dir.file("notexec").c_str(), 0644);
   const Case cases[] = {
-      {std::nullopt, true},              // edlin is not along PATH
+      {std::nullopt, true},              // neither editor nor vi is along PATH
       {"no-such-editor --wait", false},  // nor is this
       {dir.file("missing"), false},
   };
+  EnvGuard visual("VISUAL", std::nullopt);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.editor.value_or("unset"));
     EnvGuard editor("EDITOR", c.editor);
@@ -172,9 +261,11 @@ TEST(EditNotesTest, EditorThatCannotStart) {
     Session s = notesession(dir);
     HeadlessBackend& console = test::scripted("");
     EXPECT_EQ(process(12, s), 1);
+    // The message names the program that did not start.
+    const std::string program = !c.editor ? "vi" : editorcommand(c.editor->c_str())[0];
     EXPECT_EQ(console.reports,
-              std::string(c.message ? "EDITOR variable not set, defaulting to edlin.\n" : "") +
-                  "Error loading editor: No such file or directory\n");
+              std::string(c.message ? "EDITOR variable not set, defaulting to vi.\n" : "") +
+                  "Error loading editor: " + program + ": No such file or directory\n");
     EXPECT_EQ(test::row(1).find("EDITOR variable not set") != std::string::npos, c.message);
     // The notes are read again all the same, from the unchanged file.
     ASSERT_EQ(s.universe.notes.size(), 1u);
@@ -185,7 +276,8 @@ TEST(EditNotesTest, EditorThatCannotStart) {
   EnvGuard editor("EDITOR", dir.file("notexec"));
   HeadlessBackend& console = test::scripted("");
   editnotes(gamefiles(dir.file("game")), true);
-  EXPECT_EQ(console.reports, "Error loading editor: Permission denied\n");
+  EXPECT_EQ(console.reports,
+            "Error loading editor: " + dir.file("notexec") + ": Permission denied\n");
 }
 
 TEST(EditNotesTest, BatchRunEditsTheNoteFileAndGoesOn) {
@@ -216,12 +308,12 @@ TEST(EditNotesTest, BatchRunWithoutAnEditor) {
   test::TempDir dir;
   dir.write("game.prt", test::portfile({}));
   dir.write("game.sct", test::warpfile({"1 2", "2 1"}));
-  test::RunResult r =
-      test::runwarpnav(dir.path, {"game"}, " 12\n99\n 0\n", {"EDITOR=", "PATH=" + dir.path});
+  test::RunResult r = test::runwarpnav(dir.path, {"game"}, " 12\n99\n 0\n",
+                                       {"EDITOR=", "VISUAL=", "PATH=" + dir.path});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,
-            "EDITOR variable not set, defaulting to edlin.\n"
-            "Error loading editor: No such file or directory\n");
+            "EDITOR variable not set, defaulting to vi.\n"
+            "Error loading editor: vi: No such file or directory\n");
   EXPECT_EQ(r.pages().size(), 2u);
 }
 

@@ -330,6 +330,97 @@ TEST_F(StartupTest, BatchFileFoundAlongPath) {
   EXPECT_NE(r.err.find("from path x\n"), std::string::npos);
 }
 
+TEST_F(StartupTest, BatchFileNamesAndPlaces) {
+  struct File {
+    std::string path;  // under the test's directory; "bin dir's/" is a directory along PATH
+    mode_t mode;       // 0: a directory of that name
+  };
+  struct Case {
+    const char* name;
+    std::vector<File> files;
+    std::string ran;  // what the batch file that ran logged, "" when none ran
+    std::string err;  // the report on standard error, if any
+  };
+  const std::string bin = "bin dir's/";
+  const Case cases[] = {
+      {"KR_XTRN.BAT", {{"KR_XTRN.BAT", 0755}}, "KR_XTRN.BAT got [p q]\n", ""},
+      {"lower case", {{"kr_xtrn", 0755}}, "kr_xtrn got [p q]\n", ""},
+      {"lower case .bat", {{"kr_xtrn.bat", 0755}}, "kr_xtrn.bat got [p q]\n", ""},
+      {"KR_XTRN first",
+       {{"kr_xtrn", 0755}, {"KR_XTRN.BAT", 0755}, {"KR_XTRN", 0755}},
+       "KR_XTRN got [p q]\n",
+       ""},
+      {"the current directory before PATH",
+       {{bin + "KR_XTRN", 0755}, {"kr_xtrn.bat", 0755}},
+       "kr_xtrn.bat got [p q]\n",
+       ""},
+      // A directory along PATH with a blank and a quote in its name: the path is quoted.
+      {"along PATH", {{bin + "kr_xtrn.bat", 0755}}, "kr_xtrn.bat got [p q]\n", ""},
+      {"not executable",
+       {{"KR_XTRN", 0644}},
+       "",
+       "Batch file KR_XTRN is not executable; to run it: chmod +x KR_XTRN\n"},
+      {"not executable along PATH",
+       {{bin + "kr_xtrn", 0644}},
+       "",
+       "Batch file {dir}/bin dir's/kr_xtrn is not executable; to run it: chmod +x "
+       "'{dir}/bin dir'\\''s/kr_xtrn'\n"},
+      // As the shell does along PATH, a file that cannot run is passed over for one that can.
+      {"an executable one further on",
+       {{"KR_XTRN", 0644}, {bin + "KR_XTRN", 0755}},
+       "KR_XTRN got [p q]\n",
+       ""},
+      {"a directory of that name",
+       {{"KR_XTRN", 0}},
+       "",
+       "Batch file not found: KR_XTRN[.BAT] or kr_xtrn[.bat], here or along PATH.\n"},
+      {"none",
+       {},
+       "",
+       "Batch file not found: KR_XTRN[.BAT] or kr_xtrn[.bat], here or along PATH.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir work;
+    ::mkdir(work.file(bin).c_str(), 0755);
+    for (const File& f : c.files) {
+      if (!f.mode) {
+        ::mkdir(work.file(f.path).c_str(), 0755);
+        continue;
+      }
+      const std::string name = f.path.substr(f.path.rfind('/') + 1);
+      work.write(f.path,
+                 "#!/bin/sh\necho \"" + name + " got [$*]\" >> '" + work.file("ran.txt") + "'\n");
+      ::chmod(work.file(f.path).c_str(), f.mode);
+    }
+    for (const char* f : {"game.sct", "game.prt"}) {
+      std::string text;
+      ASSERT_TRUE(readfile(dir.file(f), text));
+      work.write(f, text);
+    }
+    RunResult r = test::runwarpnav(work.path, {"game"}, " 11\np q\n 0\n",
+                                   {"PATH=" + work.file(bin) + ":/usr/bin:/bin"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string ran;
+    readfile(work.file("ran.txt"), ran);
+    EXPECT_EQ(ran, c.ran);
+    std::string err = c.err;
+    for (size_t at; (at = err.find("{dir}")) != std::string::npos;) err.replace(at, 5, work.path);
+    EXPECT_EQ(r.err, err);
+  }
+}
+
+TEST_F(StartupTest, BatchFileReplyIsAShellCommandLine) {
+  // The reply is the user's own command line: quotes and ';' work as in the shell.
+  dir.write("KR_XTRN", "#!/bin/sh\nprintf '[%s]' \"$@\" >> ran.txt\necho >> ran.txt\n");
+  ::chmod(dir.file("KR_XTRN").c_str(), 0755);
+  RunResult r = run(" 11\n'a b' c; echo second >> ran.txt\n 0\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string ran;
+  ASSERT_TRUE(readfile(dir.file("ran.txt"), ran));
+  EXPECT_EQ(ran, "[a b][c]\nsecond\n");
+}
+
 // Every question's text, byte for byte: input ends at the question, so the last screen shows it.
 TEST_F(StartupTest, QuestionTexts) {
   const std::pair<const char*, const char*> cases[] = {
@@ -357,6 +448,63 @@ TEST_F(StartupTest, QuestionTexts) {
         0u)
         << keys << ": " << test::pagerows(r.pages().back(), 11, 11);
   }
+}
+
+TEST_F(StartupTest, FilesFromDosInUpperCase) {
+  std::string text;
+  for (const char* ext : {"sct", "prt", "not"}) {
+    ASSERT_TRUE(readfile(dir.file(std::string("game.") + ext), text));
+    std::remove(dir.file(std::string("game.") + ext).c_str());
+    std::string upper = ext;
+    for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+    dir.write("GAME." + upper, text);
+  }
+  // The editor logs the file it was given; the statistics date comes from GAME.SCT.
+  dir.write("ed", "#!/bin/sh\nfor a; do last=$a; done\necho \"$last\" >> edited.txt\n");
+  ::chmod(dir.file("ed").c_str(), 0755);
+  timespec times[2] = {{742219200, 0}, {742219200, 0}};  // 1993-07-09 12:00 UTC
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.file("GAME.SCT").c_str(), times, 0), 0);
+  RunResult r = test::runwarpnav(dir.path, {"game"}, " 1\n3\n 12\n 0\n",
+                                 {"EDITOR=" + dir.file("ed"), "TZ=UTC"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  auto pages = r.pages();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_NE(pages[0].find("Stats for game GAME as of 7/9/1993"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[1].find("*** Note: a note"), std::string::npos) << pages[1];
+  ASSERT_TRUE(readfile(dir.file("edited.txt"), text));
+  EXPECT_EQ(text, "GAME.NOT\n");
+  // Only the warp file missing: the message names it as typed.
+  std::remove(dir.file("GAME.SCT").c_str());
+  r = run(" 0\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Initializing, please wait.\nPorts...warps...Error:  game.sct not found.\n");
+}
+
+TEST_F(StartupTest, StatisticsShowTheGameWithoutItsDirectory) {
+  ::mkdir(dir.file("examples").c_str(), 0755);
+  for (const char* ext : {".sct", ".prt"}) {
+    std::string text;
+    ASSERT_TRUE(readfile(dir.file(std::string("game") + ext), text));
+    dir.write(std::string("examples/kesrun") + ext, text);
+  }
+  RunResult r = run(" 0\n", {"examples/kesrun"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(r.pages().size(), 1u);
+  EXPECT_EQ(test::pagerows(r.pages()[0], 14, 14).rfind("Stats for game KESRUN as of ", 0), 0u)
+      << r.pages()[0];
+}
+
+TEST_F(StartupTest, WarpBeyondTheUniverseSuggestsItsSize) {
+  dir.write("game.sct", test::warpfile({"1 2 2200", "2 1"}, 20000));
+  RunResult r = run(" 0\n");
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out,
+            "Initializing, please wait.\nPorts...warps...WARNING: Sector 1 has a warp to 2200, "
+            "outside 1 to 1000!\nWarp data file is corrupt.  Exiting.\n"
+            "Hint: the warp file has 20000 lines; for 20000 sectors use --sectors 20000.\n");
+  // The size suggested is one that loads.
+  r = run(" 0\n", {"--sectors", "20000", "game"});
+  EXPECT_EQ(r.status, 0) << r.out;
 }
 
 TEST_F(StartupTest, HelpAndVersion) {
@@ -407,6 +555,32 @@ TEST(SectorsOptionTest, RejectsBadValuesBeforeReadingAnything) {
     EXPECT_EQ(r.status, 1) << shown;
     EXPECT_EQ(r.out, "") << "nothing is read: " << shown;
     EXPECT_NE(r.err.find("--sectors needs a number of sectors from 1 to 30000"), std::string::npos);
+  }
+}
+
+TEST(MapOptionTest, RejectsUnknownWaysOfDrawingBeforeReadingAnything) {
+  test::TempDir dir;
+  struct Case {
+    std::vector<std::string> args, env;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--map", "pictures", "g"}, {}, "--map must be auto, symbols, sixel, kitty or iterm"},
+      {{"--map=", "g"}, {}, "not ''"},
+      {{"--map"}, {}, "--map must be"},
+      {{"g"}, {"WARPNAV_MAP=sixels"}, "WARPNAV_MAP must be auto, symbols, sixel, kitty or iterm"},
+  };
+  for (const Case& c : cases) {
+    test::RunResult r = test::runwarpnav(dir.path, c.args, "", c.env);
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_EQ(r.out, "") << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  // Every valid value passes to the load (which then finds no files here).
+  for (const char* how : {"auto", "symbols", "sixel", "kitty", "iterm"}) {
+    test::RunResult r = test::runwarpnav(dir.path, {"--map", how, "g"}, "",
+                                         {std::string("WARPNAV_MAP=") + how});
+    EXPECT_EQ(r.out, "Initializing, please wait.\nPorts...Error:  g.prt not found.\n") << how;
   }
 }
 

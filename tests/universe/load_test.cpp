@@ -1,0 +1,144 @@
+// Loading a game: the file names found for it (DOS upper-case forms) and the --sectors hint.
+#include "universe/load.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "test_util.h"
+
+namespace warpnav {
+namespace {
+
+TEST(LoadTest, FileNamesFoundInUpperCase) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;  // what exists in the directory
+    std::string game;                // as typed
+    std::string ports, warps, notes;
+  };
+  const Case cases[] = {
+      {"as typed",
+       {"game.prt", "game.sct", "game.not"},
+       "game",
+       "game.prt",
+       "game.sct",
+       "game.not"},
+      {"upper-case extensions",
+       {"game.PRT", "game.SCT", "game.NOT"},
+       "game",
+       "game.PRT",
+       "game.SCT",
+       "game.NOT"},
+      {"upper-case names",
+       {"GAME.PRT", "GAME.SCT", "GAME.NOT"},
+       "game",
+       "GAME.PRT",
+       "GAME.SCT",
+       "GAME.NOT"},
+      // Each file is looked for on its own; the name as typed wins over every other form.
+      {"mixed",
+       {"game.prt", "game.PRT", "GAME.SCT", "game.SCT"},
+       "game",
+       "game.prt",
+       "game.SCT",
+       "game.not"},
+      {"upper case typed", {"GAME.PRT", "GAME.SCT"}, "GAME", "GAME.PRT", "GAME.SCT", "GAME.not"},
+      // Upper case is only looked for, never made lower.
+      {"lower case not looked for", {"game.prt"}, "GAME", "GAME.prt", "GAME.sct", "GAME.not"},
+      {"nothing there", {}, "game", "game.prt", "game.sct", "game.not"},
+      // The directory part stays as typed; only the base name is upper-cased.
+      {"directory kept",
+       {"sub/KES2.PRT", "sub/KES2.SCT"},
+       "sub/kes2",
+       "sub/KES2.PRT",
+       "sub/KES2.SCT",
+       "sub/kes2.not"},
+      {"directory not upper-cased",
+       {"SUB/KES2.PRT"},
+       "sub/kes2",
+       "sub/kes2.prt",
+       "sub/kes2.sct",
+       "sub/kes2.not"},
+      // Something that exists as typed is kept, even when it is no readable file.
+      {"a directory as typed",
+       {"game.prt/", "GAME.PRT"},
+       "game",
+       "game.prt",
+       "game.sct",
+       "game.not"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    ::mkdir(dir.file("sub").c_str(), 0755);
+    ::mkdir(dir.file("SUB").c_str(), 0755);
+    for (const auto& f : c.files) {
+      if (f.ends_with('/'))
+        ::mkdir(dir.file(f).c_str(), 0755);
+      else
+        dir.write(f, "x\n");
+    }
+    GameFiles files = gamefiles(dir.file(c.game));
+    EXPECT_EQ(files.name, dir.file(c.game));
+    EXPECT_EQ(files.ports, dir.file(c.ports));
+    EXPECT_EQ(files.warps, dir.file(c.warps));
+    EXPECT_EQ(files.notes, dir.file(c.notes));
+    // The print file keeps the name and directory as typed.
+    EXPECT_EQ(files.print, dir.file(c.game) + ".prn");
+  }
+}
+
+TEST(LoadTest, GameBaseName) {
+  EXPECT_EQ(gamebasename("kesrun"), "kesrun");
+  EXPECT_EQ(gamebasename("examples/kesrun"), "kesrun");
+  EXPECT_EQ(gamebasename("/a/b/my game"), "my game");
+  EXPECT_EQ(gamebasename("dir/"), "");
+}
+
+TEST(LoadTest, HintForABiggerUniverse) {
+  const std::string warning =
+      "WARNING: Sector 1 has a warp to 2200, outside 1 to 1000!\n"
+      "Warp data file is corrupt.  Exiting.\n";
+  struct Case {
+    const char* name;
+    std::string warps;
+    int sectors;
+    std::string message;
+  };
+  std::string warps2000 = test::warpfile({"1 2200"}, 2000);
+  const Case cases[] = {
+      {"2000 lines", warps2000, 1000,
+       warning + "Hint: the warp file has 2000 lines; for 2000 sectors use --sectors 2000.\n"},
+      // DOS line ends, short lines and what follows a Ctrl-Z do not count.
+      {"DOS text", "1 2200\r\n\r\n2 0\r\n3 0\r\n\x1a" + std::string(3000, '\n'), 2,
+       "WARNING: Sector 1 has a warp to 2200, outside 1 to 2!\n"
+       "Warp data file is corrupt.  Exiting.\n"
+       "Hint: the warp file has 3 lines; for 3 sectors use --sectors 3.\n"},
+      {"last line without a line feed", "1 2200\n2 0\n3 0", 2,
+       "WARNING: Sector 1 has a warp to 2200, outside 1 to 2!\n"
+       "Warp data file is corrupt.  Exiting.\n"
+       "Hint: the warp file has 3 lines; for 3 sectors use --sectors 3.\n"},
+      // No more lines than sectors: the file suggests no other size, and no hint is given.
+      {"1000 lines", test::warpfile({"1 2200"}), 1000, warning},
+      {"one line", "1 2200\n", 1000, warning},
+      {"beyond the largest universe", test::warpfile({"1 2200"}, 30500), 1000,
+       warning + "Hint: the warp file has over 30000 lines; the largest universe is --sectors "
+                 "30000.\n"},
+      // Other failures get no hint, however long the file.
+      {"out of place", "2 1\n" + warps2000, 1000,
+       "WARNING: Sector 1 is out of place!\nWarp data file is corrupt.  Exiting.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    dir.write("g.prt", "");
+    dir.write("g.sct", c.warps);
+    Universe u;
+    LoadResult r = loaduniverse(gamefiles(dir.file("g")), u, c.sectors);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.message, c.message);
+  }
+}
+
+}  // namespace
+}  // namespace warpnav

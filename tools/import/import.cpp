@@ -1,0 +1,330 @@
+// The import run: decides the size, reads the files with warpnav's readers, streams the logs
+// through the parser into the merge, prints the summary and writes both files safely.
+#include "import.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include "logparse.h"
+#include "merge.h"
+#include "universe/portfile.h"
+#include "universe/warpfile.h"
+
+namespace warpnav {
+namespace {
+
+constexpr size_t kChunk = 1 << 16;
+constexpr size_t kShown = 5;  // rejected lines the summary shows
+
+// An existing data file: whether it is there and how many lines warpnav would read.
+struct Existing {
+  std::string path;
+  bool exists = false;
+  long lines = 0;
+};
+
+std::string errnotext() {
+  return std::strerror(errno);
+}
+
+// Streams a log through `p` in chunks; after each, `drain` takes the events and returns false to
+// stop reading. Returns "" or why the log could not be read.
+std::string streamlog(const std::string& path, LogParser& p, const std::function<bool()>& drain) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return "cannot read " + path + ": " + errnotext();
+  std::vector<char> buf(kChunk);
+  bool more = true;
+  size_t n = 0;
+  while (more && (n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
+    feedlog(p, std::string_view(buf.data(), n));
+    more = drain();
+  }
+  const bool failed = more && std::ferror(f);
+  const std::string error = failed ? "cannot read " + path + ": " + errnotext() : "";
+  std::fclose(f);
+  if (more && !failed) {
+    endlog(p);
+    drain();
+  }
+  return error;
+}
+
+bool readbytes(const std::string& path, std::string& out) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  out.clear();
+  std::vector<char> buf(kChunk);
+  size_t n = 0;
+  while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) out.append(buf.data(), n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+// A log line fit to show on a terminal: printable ASCII only, and not too long.
+std::string shown(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  std::string out;
+  for (char c : text.substr(0, 100)) out += c >= 0x20 && c < 0x7f ? c : '?';
+  if (text.size() > 100) out += "...";
+  return out;
+}
+
+std::string where(const std::string& log, long line) {
+  return log + ":" + std::to_string(line);
+}
+
+void figure(std::string& out, const std::string& label, long value, const std::string& note = "") {
+  out += label + ": " + std::to_string(value) + note + "\n";
+}
+
+bool regularfile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+ImportResult fail(ImportResult r, const std::string& message) {
+  r.status = 1;
+  r.err += "warpnav-import: " + message + "\n";
+  return r;
+}
+
+// The first line of a reader's message, without its line break.
+std::string firstline(const std::string& message) {
+  return message.substr(0, message.find('\n'));
+}
+
+}  // namespace
+
+bool countlines(const std::string& path, long& lines) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  lines = 0;
+  long piece = 0;
+  bool cr = false, end = false;
+  auto add = [&](char c) {
+    ++piece;
+    if (c == '\n' || piece == 79) {
+      if (piece >= 3) ++lines;
+      piece = 0;
+    }
+  };
+  std::vector<char> buf(kChunk);
+  size_t n = 0;
+  while (!end && (n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
+    for (size_t i = 0; i < n && !end; ++i) {
+      const char c = buf[i];
+      if (cr && c != '\n') add('\r');
+      cr = false;
+      if (c == '\x1a')
+        end = true;
+      else if (c == '\r')
+        cr = true;
+      else
+        add(c);
+    }
+  }
+  if (cr) add('\r');
+  if (piece >= 3) ++lines;
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
+  ImportResult r;
+  if (opt.game.empty() || opt.logs.empty()) return fail(r, "a GAME and at least one LOG needed");
+  if (opt.sectors < 0 || opt.sectors > kMaxSectors)
+    return fail(r, "--sectors must be a whole number from 1 to 30000");
+
+  Existing sct{opt.game + ".sct"}, prt{opt.game + ".prt"};
+  for (Existing* e : {&sct, &prt}) {
+    struct stat st {};
+    if (::stat(e->path.c_str(), &st) != 0) {
+      if (errno == ENOENT) continue;
+      return fail(r, "cannot read " + e->path + ": " + errnotext());
+    }
+    e->exists = true;
+    if (!countlines(e->path, e->lines))
+      return fail(r, "cannot read " + e->path + ": " + errnotext());
+    if (e->lines > kMaxSectors)
+      return fail(r, e->path + " has " + std::to_string(e->lines) +
+                         " lines, more than the 30000 sectors warpnav reads; nothing written");
+  }
+
+  // The size: --sectors, else the settings screen in the logs, else the files, else 1000.
+  long sectors = opt.sectors;
+  std::string why = "from --sectors", sizeat;
+  bool found = false;
+  if (sectors == 0) {
+    // The first settings screen sets the size; the main pass checks every other one against it.
+    for (const std::string& log : opt.logs) {
+      // A log that cannot be read twice (a pipe) is checked against the size in the one pass.
+      if (found || !regularfile(log)) continue;
+      LogParser p = makelogparser(kMaxSectors, true);
+      const std::string error = streamlog(log, p, [&] {
+        if (p.events.empty()) return true;
+        found = true;
+        sectors = p.events.front().size;
+        sizeat = where(log, p.events.front().line);
+        return false;
+      });
+      if (!error.empty()) return fail(r, error + "; nothing written");
+    }
+    if (found) {
+      why = "from the settings screen at " + sizeat;
+      if (sectors < 1 || sectors > kMaxSectors)
+        return fail(r, sizeat + ": the game has " + std::to_string(sectors) +
+                           " sectors; warpnav reads 1 to 30000; nothing written");
+    } else if (std::max(sct.lines, prt.lines) > 0) {
+      const Existing& by = prt.lines > sct.lines ? prt : sct;
+      sectors = by.lines;
+      why = "from the line count of " + by.path;
+    } else {
+      sectors = kSectors;
+      why = "the default: neither the logs nor the files tell";
+    }
+  }
+  const int n = static_cast<int>(sectors);
+  for (const Existing* e : {&sct, &prt})
+    if (e->exists && e->lines != n && e->lines > 0 && why.find(e->path) == std::string::npos)
+      why += "; " + e->path + " had " + std::to_string(e->lines) + " lines";
+
+  // What the files hold, read as warpnav reads them at their own length.
+  MergeState m = makemerge(n, opt.plots);
+  {
+    SectorTable table;
+    PortTree ports;
+    if (sct.exists) {
+      auto res = readwarps(sct.path, table, static_cast<int>(sct.lines));
+      if (!res.ok())
+        return fail(r,
+                    "cannot use " + sct.path + ": " + firstline(res.message) + "; nothing written");
+      if (int beyond = beyondwarps(table, n))
+        return fail(r, sct.path + " names sector " + std::to_string(beyond) + ", beyond the " +
+                           std::to_string(n) + " sectors of the import (" + why +
+                           "); nothing written");
+    }
+    if (prt.exists) {
+      auto res = readports(prt.path, ports, static_cast<int>(prt.lines));
+      if (!res.ok())
+        return fail(r,
+                    "cannot use " + prt.path + ": " + firstline(res.message) + "; nothing written");
+      if (int beyond = beyondports(ports, n))
+        return fail(r, prt.path + " has a port in sector " + std::to_string(beyond) +
+                           ", beyond the " + std::to_string(n) + " sectors of the import (" + why +
+                           "); nothing written");
+    }
+    takefiles(m, table, ports);
+  }
+
+  // The logs in the order given, each line in file order.
+  long lines = 0, rejected = 0, wrongsize = 0, records = 0;
+  std::vector<std::string> firstrejected;
+  for (const std::string& log : opt.logs) {
+    LogParser p = makelogparser(n);
+    long here = 0;
+    std::string stop;
+    const std::string error = streamlog(log, p, [&] {
+      for (const LogEvent& e : p.events) {
+        switch (e.kind) {
+          case LogKind::size:
+            if (e.size != n) {
+              stop = where(log, e.line) + ": the game has " + std::to_string(e.size) +
+                     " sectors, not the " + std::to_string(n) + " of the import (" + why + ")";
+              return false;
+            }
+            break;
+          case LogKind::rejected:
+            ++rejected;
+            if (e.wrongsize) ++wrongsize;
+            if (firstrejected.size() < kShown)
+              firstrejected.push_back(where(log, e.line) + ": " + shown(e.text));
+            break;
+          case LogKind::warps:
+          case LogKind::port:
+          case LogKind::plot:
+            ++here;
+            applyevent(m, e);
+            break;
+          default:
+            applyevent(m, e);
+        }
+      }
+      p.events.clear();
+      return true;
+    });
+    if (!error.empty()) return fail(r, error + "; nothing written");
+    if (!stop.empty()) return fail(r, stop + "; nothing written");
+    lines += p.lines;
+    records += here;
+    if (here == 0) r.err += "warpnav-import: warning: " + log + " holds no records\n";
+  }
+
+  const MergeFigures f = mergefigures(m);
+  const MergeCounts& c = m.counts;
+  std::string& out = r.out;
+  figure(out, "lines read", lines,
+         " (" + std::to_string(opt.logs.size()) + (opt.logs.size() == 1 ? " log)" : " logs)"));
+  figure(out, "warp records taken", c.warprecords);
+  figure(out, "port records taken", c.portrecords);
+  figure(out, "course plots", c.plots,
+         !opt.plots && c.plots > 0 ? " (not used: --plots adds their warps)" : "");
+  if (opt.plots) {
+    figure(out, "warps added from plots", c.plotwarps);
+    figure(out, "plot steps not added, seven warps already", c.plotfull);
+  }
+  figure(out, "sectors newly explored", f.explored);
+  figure(out, "sectors whose warps changed", f.changed);
+  figure(out, "ports added", f.portsadded);
+  figure(out, "ports changed", f.portschanged);
+  figure(out, "sectors with warps from plots alone", f.plotonly,
+         !opt.plots && f.plotonly > 0 ? " (not written without --plots)" : "");
+  figure(out, "sectors showing a port without figures", f.portseen);
+  figure(out, "lines rejected", rejected,
+         wrongsize > 0 ? " (" + std::to_string(wrongsize) + " do not fit a universe of " +
+                             std::to_string(n) + " sectors)"
+                       : "");
+  for (const std::string& line : firstrejected) out += "  " + line + "\n";
+  out += "size: " + std::to_string(n) + " sectors, " + why;
+  if (n != kSectors) out += " (start warpnav with --sectors " + std::to_string(n) + ")";
+  out += "\n";
+
+  if (opt.dryrun) {
+    out += "dry run: nothing written\n";
+    return r;
+  }
+  if (c.warprecords + c.portrecords + c.plotwarps == 0) {
+    out += records == 0 ? "nothing written: the logs hold no records\n"
+                        : "nothing written: the logs hold only course plots, which --plots "
+                          "uses\n";
+    return r;
+  }
+  std::vector<OutFile> files;
+  std::string kept;
+  for (auto [e, text] : {std::pair{&sct, warptext(m.warps)}, std::pair{&prt, porttext(m.ports)}}) {
+    std::string old;
+    if (e->exists && readbytes(e->path, old) && old == text) continue;
+    if (e->exists) kept += (kept.empty() ? "" : ", ") + e->path + "~";
+    files.push_back(OutFile{e->path, std::move(text)});
+  }
+  if (files.empty()) {
+    out += "nothing written: " + sct.path + " and " + prt.path + " already hold it all\n";
+    return r;
+  }
+  if (std::string error = savefiles(files, faults); !error.empty()) {
+    out += "nothing written\n";
+    return fail(r, error + "; " + sct.path + " and " + prt.path + " are as they were");
+  }
+  out += "written: " + files[0].path + (files.size() > 1 ? ", " + files[1].path : "");
+  if (!kept.empty()) out += " (the old files kept as " + kept + ")";
+  out += "\n";
+  return r;
+}
+
+}  // namespace warpnav

@@ -1,0 +1,37 @@
+// warpnav-import's run: the universe's size, the existing files, the logs in order, the merge,
+// the summary and the writing of GAME.sct and GAME.prt.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "writer.h"
+
+namespace warpnav {
+
+struct ImportOptions {
+  std::string game;               // base name of GAME.sct and GAME.prt; may hold a directory
+  std::vector<std::string> logs;  // session logs, in the order their records apply
+  int sectors = 0;                // --sectors (1 to 30000); 0 when not given
+  bool plots = false;             // --plots: course plots add warps
+  bool dryrun = false;            // --dry-run: the summary only
+};
+
+// What a run gives: the summary (standard output), warnings and errors (standard error), and
+// the exit status: 0, or 1 when the import stopped or failed with nothing written.
+struct ImportResult {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+// Runs the import; `faults` injects write failures in tests. The logs are streamed: memory
+// grows with the universe, never with a log.
+ImportResult runimport(const ImportOptions& options, WriteFaults* faults = nullptr);
+
+// The lines of a warp or port file as warpnav's readers count them (a carriage return before a
+// line feed dropped, a Ctrl-Z ends the file, pieces of 79 characters, pieces of fewer than 3
+// skipped). False when the file cannot be read.
+bool countlines(const std::string& path, long& lines);
+
+}  // namespace warpnav

@@ -1,0 +1,88 @@
+// warpnav-import: reads captured session logs and writes or updates GAME.sct and GAME.prt.
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "import.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: warpnav-import [--sectors N] [--plots] [--dry-run] GAME LOG...\n"
+    "Reads captured game session logs and writes or updates GAME.sct and GAME.prt,\n"
+    "keeping the previous files as GAME.sct~ and GAME.prt~. The note file is never\n"
+    "touched.\n"
+    "\n"
+    "  --sectors N   the universe's size, 1 to 30000 (default: the size the logs show,\n"
+    "                else the line count of the existing files, else 1000)\n"
+    "  --plots       add the warps that course plots show to the warp lists\n"
+    "  --dry-run     print the summary and write nothing\n"
+    "  --help        show this text\n"
+    "\n"
+    "Exit status: 0 when done, 1 when the import stopped and nothing was written.\n";
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "warpnav-import: %s\nTry 'warpnav-import --help'.\n", message.c_str());
+  return 1;
+}
+
+bool parsesectors(std::string_view text, int& value) {
+  if (text.empty() || text.size() > 5) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value >= 1 && value <= 30000;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A file size limit then shows as a failed write with a message, not as a killed process.
+  std::signal(SIGXFSZ, SIG_IGN);
+  warpnav::ImportOptions options;
+  bool onlyfiles = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (onlyfiles || arg.empty() || arg == "-" || arg[0] != '-') {
+      if (options.game.empty())
+        options.game = arg;
+      else
+        options.logs.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      onlyfiles = true;
+    } else if (arg == "--help" || arg == "-h") {
+      std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+      return 0;
+    } else if (arg == "--plots") {
+      options.plots = true;
+    } else if (arg == "--dry-run") {
+      options.dryrun = true;
+    } else if (arg == "--sectors" || arg.starts_with("--sectors=")) {
+      std::string_view value;
+      if (arg == "--sectors") {
+        if (i + 1 >= argc) return fail("--sectors needs a value");
+        value = argv[++i];
+      } else {
+        value = arg.substr(10);
+      }
+      if (!parsesectors(value, options.sectors))
+        return fail("--sectors '" + std::string(value) +
+                    "': must be a whole number from 1 to 30000");
+    } else {
+      return fail("unknown option '" + std::string(arg) + "'");
+    }
+  }
+  if (options.game.empty()) return fail("missing GAME");
+  if (options.logs.empty()) return fail("missing LOG: name at least one session log");
+
+  warpnav::ImportResult r = warpnav::runimport(options);
+  std::fwrite(r.out.data(), 1, r.out.size(), stdout);
+  std::fflush(stdout);
+  std::fwrite(r.err.data(), 1, r.err.size(), stderr);
+  return r.status;
+}
