@@ -2,5 +2,5 @@
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
-  return warpnav::run(argc, argv);
+  return warpnav::program(argc, argv);
 }

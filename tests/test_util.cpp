@@ -2,8 +2,11 @@
 #include "test_util.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -125,29 +128,62 @@ std::vector<std::string> RunResult::pages() const {
 
 RunResult runwarpnav(const std::string& dir, const std::vector<std::string>& args,
                      std::string_view keys, const std::vector<std::string>& env) {
+  RunOptions options;
+  options.env = env;
+  return runwarpnav(dir, args, keys, options);
+}
+
+RunResult runwarpnav(const std::string& dir, const std::vector<std::string>& args,
+                     std::string_view keys, const RunOptions& options) {
   TempDir io;
   std::string in = io.file("in"), out = io.file("out"), err = io.file("err");
+  if (!options.stdoutpath.empty()) out = options.stdoutpath;
   io.write("in", keys);
+  int gone[2] = {-1, -1};
+  if (options.closedstdout && ::pipe(gone) != 0) throw std::runtime_error("pipe failed");
+  std::vector<std::string> env = options.env;
   pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) _exit(126);
-    int fi = ::open(in.c_str(), O_RDONLY), fo = ::open(out.c_str(), O_WRONLY | O_CREAT, 0600),
-        fe = ::open(err.c_str(), O_WRONLY | O_CREAT, 0600);
+    int fi = ::open(in.c_str(), O_RDONLY), fe = ::open(err.c_str(), O_WRONLY | O_CREAT, 0600);
+    int fo = gone[1];
+    if (fo < 0) fo = ::open(out.c_str(), O_WRONLY | O_CREAT, 0600);
+    if (gone[0] >= 0) ::close(gone[0]);  // the reader goes before the program writes
     ::dup2(fi, 0);
     ::dup2(fo, 1);
     ::dup2(fe, 2);
-    for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
+    if (options.ignoresigpipe) {
+      ::signal(SIGPIPE, SIG_IGN);
+      ::signal(SIGXFSZ, SIG_IGN);
+    }
+    if (options.addresslimit) {
+      rlimit r{options.addresslimit, options.addresslimit};
+      ::setrlimit(RLIMIT_AS, &r);
+    }
+    if (options.filelimit) {
+      rlimit r{options.filelimit, options.filelimit};
+      ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    for (auto& e : env) ::putenv(e.data());
     std::vector<char*> argv{const_cast<char*>(WARPNAV_PATH)};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     ::execv(WARPNAV_PATH, argv.data());
     _exit(127);
   }
+  if (gone[0] >= 0) {
+    ::close(gone[0]);
+    ::close(gone[1]);
+  }
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
   RunResult r;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  readfile(out, r.out);
+  r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  r.core = WIFSIGNALED(status) && WCOREDUMP(status);
+  r.maxrss = usage.ru_maxrss;
+  if (options.stdoutpath.empty()) readfile(out, r.out);
   readfile(err, r.err);
   return r;
 }

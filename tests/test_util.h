@@ -69,15 +69,36 @@ struct TempDir {
 
 // Result of running the warpnav binary in batch mode.
 struct RunResult {
-  int status = -1;
+  int status = -1;  // the exit status, or -1 when a signal ended it
+  int signal = 0;   // the signal that ended it, 0 when it exited
+  bool core = false;
+  long maxrss = 0;  // the largest resident set, in KiB
   std::string out;
   std::string err;
   // The screens written at each pause, split at the form-feed lines.
   std::vector<std::string> pages() const;
 };
+// How the child of a run is set up beyond its keys.
+struct RunOptions {
+  std::vector<std::string> env;  // NAME=VALUE entries added to the environment
+  std::string stdoutpath;        // standard output goes here instead of into RunResult::out
+  bool closedstdout = false;     // standard output is a pipe whose reader has gone
+  bool ignoresigpipe = false;    // SIGPIPE (and SIGXFSZ) ignored, as a shell can leave them
+  size_t addresslimit = 0;       // RLIMIT_AS in bytes; 0: none
+  size_t filelimit = 0;          // RLIMIT_FSIZE in bytes; 0: none
+};
 // Runs the built warpnav with `args` in `dir`, feeding `keys` on standard input.
 RunResult runwarpnav(const std::string& dir, const std::vector<std::string>& args,
                      std::string_view keys, const std::vector<std::string>& env = {});
+RunResult runwarpnav(const std::string& dir, const std::vector<std::string>& args,
+                     std::string_view keys, const RunOptions& options);
+
+// True in the AddressSanitizer build, where address space limits cannot be used.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
 
 // A 1000-line warp file in which the listed lines replace "N 0" for their sectors.
 std::string warpfile(const std::vector<std::string>& lines, int sectors = 1000);

@@ -26,18 +26,20 @@ class HeadlessBackend : public ConsoleBackend {
   void inputended(const ScreenImage& screen) override;
   void report(std::string_view message) override;
 
-  // Screens written at each pause and at the end of input, as screentext() plus "\f\n".
+  // Screens written at each pause and at the end of input, as screentext() plus "\f\n", and
+  // messages meant for standard error: kept here for the tests unless `echo` is set.
   std::vector<std::string> pages;
-  // Messages meant for standard error.
   std::string reports;
-  // When set, pages go to standard output and reports to standard error as they come.
+  // When set (batch mode), pages go to standard output and reports to standard error as they
+  // come, and neither is kept. A page that cannot be written ends the program (outputlost).
   bool echo = false;
 
  private:
   int next();
   void writepage(const ScreenImage& screen);
   std::function<int()> nextbyte_;
-  int peeked_ = -2;  // -2: nothing peeked
+  std::string page_;  // the page being written, its room kept from page to page
+  int peeked_ = -2;   // -2: nothing peeked
   bool aftercr_ = false;
   bool picturewait_ = false;  // the wait announced last is a picture's
 };
@@ -52,7 +54,15 @@ std::unique_ptr<HeadlessBackend> makebatch();
 std::unique_ptr<ConsoleBackend> maketerminal(std::string& error,
                                              PictureMode pictures = PictureMode::automatic);
 
+// Writes `text` to standard output and flushes it; false, with errno set, when either fails.
+bool writestdout(std::string_view text);
+// Ends the program after standard output failed (`err` the reason): the message on standard
+// error, exit status 1.
+[[noreturn]] void outputlost(int err);
+
 // The screen as batch mode writes it: 25 UTF-8 rows without trailing blanks, then a form feed line.
 std::string pagetext(const ScreenImage& screen);
+// The same into `out`, whose capacity is kept from page to page.
+void pagetext(const ScreenImage& screen, std::string& out);
 
 }  // namespace warpnav

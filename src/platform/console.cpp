@@ -2,6 +2,7 @@
 #include "platform/console.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -26,70 +27,46 @@ struct ConsoleState {
   uint8_t attr = 7;
   int pendingscan = -1;  // scan code owed after a 0 from getch()
   bool pausenext = false;
-  const Picture* picture = nullptr;  // shown in place of the cells while set
-  std::unique_ptr<ConsoleBackend> backend = std::make_unique<NullBackend>();
+  const Picture* picture = nullptr;   // shown in place of the cells while set
+  ConsoleBackend* backend = nullptr;  // the one installed; null until the first is asked for
 };
 
-ConsoleState& state() {
-  static ConsoleState s;
-  return s;
+// A plain object, initialised before any code runs: every cell written goes through it, and a
+// function-local static would cost a guard check on every access.
+constinit ConsoleState con{};
+
+// The owner of the installed backend. A function-local static, made at the first install and so
+// destroyed at exit before the globals a backend's destructor may still use.
+std::unique_ptr<ConsoleBackend>& ownedbackend() {
+  static std::unique_ptr<ConsoleBackend> owned = std::make_unique<NullBackend>();
+  return owned;
+}
+
+ConsoleBackend& installed() {
+  if (!con.backend) con.backend = ownedbackend().get();
+  return *con.backend;
 }
 
 Cell& at(int absx, int absy) {
-  return state().cells[(absy - 1) * kScreenWidth + (absx - 1)];
+  return con.cells[(absy - 1) * kScreenWidth + (absx - 1)];
 }
 
 int winwidth() {
-  return state().right - state().left + 1;
+  return con.right - con.left + 1;
 }
 int winheight() {
-  return state().bottom - state().top + 1;
+  return con.bottom - con.top + 1;
 }
 
 void blankrow(int absy) {
-  auto& s = state();
-  for (int cx = s.left; cx <= s.right; ++cx) at(cx, absy) = Cell{' ', s.attr};
+  std::fill(&at(con.left, absy), &at(con.right, absy) + 1, Cell{' ', con.attr});
 }
 
 // Moves the window's lines from `fromrow` (absolute) down one line up; a blank line enters below.
 void scrollup(int fromrow) {
-  auto& s = state();
-  for (int row = fromrow; row < s.bottom; ++row)
-    std::copy(&at(s.left, row + 1), &at(s.right, row + 1) + 1, &at(s.left, row));
-  blankrow(s.bottom);
-}
-
-void linefeed() {
-  auto& s = state();
-  if (s.y < winheight()) {
-    ++s.y;
-  } else {
-    scrollup(s.top);
-  }
-}
-
-void putone(uint8_t ch) {
-  auto& s = state();
-  switch (ch) {
-    case '\n':
-      linefeed();
-      return;
-    case '\r':
-      s.x = 1;
-      return;
-    case '\b':
-      if (s.x > 1) --s.x;
-      return;
-    case '\a':
-      return;
-    default:
-      break;
-  }
-  at(s.left + s.x - 1, s.top + s.y - 1) = Cell{ch, s.attr};
-  if (++s.x > winwidth()) {
-    s.x = 1;
-    linefeed();
-  }
+  for (int row = fromrow; row < con.bottom; ++row)
+    std::copy(&at(con.left, row + 1), &at(con.right, row + 1) + 1, &at(con.left, row));
+  blankrow(con.bottom);
 }
 
 }  // namespace
@@ -100,25 +77,26 @@ void ConsoleBackend::report(std::string_view message) {
 }
 
 ConsoleBackend& setbackend(std::unique_ptr<ConsoleBackend> next) {
-  auto& s = state();
-  s.backend->shutdown();
-  s.backend = next ? std::move(next) : std::make_unique<NullBackend>();
-  s.pendingscan = -1;
-  s.pausenext = false;
-  s.picture = nullptr;
-  return *s.backend;
+  installed().shutdown();
+  auto& owned = ownedbackend();
+  owned = next ? std::move(next) : std::make_unique<NullBackend>();
+  con.backend = owned.get();
+  con.pendingscan = -1;
+  con.pausenext = false;
+  con.picture = nullptr;
+  return *con.backend;
 }
 
 ConsoleBackend& backend() {
-  return *state().backend;
+  return installed();
 }
 
 void shutdownconsole() {
-  state().backend->shutdown();
+  installed().shutdown();
 }
 
 void resetconsole() {
-  auto& s = state();
+  auto& s = con;
   s.cells.fill(Cell{' ', 7});
   s.left = s.top = 1;
   s.right = kScreenWidth;
@@ -134,7 +112,7 @@ void window(int left, int top, int right, int bottom) {
   if (left < 1 || top < 1 || right > kScreenWidth || bottom > kScreenHeight || left > right ||
       top > bottom)
     return;
-  auto& s = state();
+  auto& s = con;
   s.left = left;
   s.top = top;
   s.right = right;
@@ -143,48 +121,177 @@ void window(int left, int top, int right, int bottom) {
 }
 
 void clrscr() {
-  auto& s = state();
-  for (int row = s.top; row <= s.bottom; ++row) blankrow(row);
-  s.x = s.y = 1;
+  for (int row = con.top; row <= con.bottom; ++row) blankrow(row);
+  con.x = con.y = 1;
 }
 
 void gotoxy(int x, int y) {
   if (x < 1 || y < 1 || x > winwidth() || y > winheight()) return;
-  state().x = x;
-  state().y = y;
+  con.x = x;
+  con.y = y;
 }
 
 int wherex() {
-  return state().x;
+  return con.x;
 }
 int wherey() {
-  return state().y;
+  return con.y;
 }
 
 void textcolor(int color) {
-  auto& s = state();
-  s.attr = static_cast<uint8_t>((s.attr & 0x70) | (color & 0x0F) | (color & 0x80));
+  con.attr = static_cast<uint8_t>((con.attr & 0x70) | (color & 0x0F) | (color & 0x80));
 }
 
 int currentattr() {
-  return state().attr;
+  return con.attr;
 }
+
+// The bytes that move the cursor instead of showing a glyph: \a, \b, \n and \r.
+constexpr std::array<bool, 256> kMoves = [] {
+  std::array<bool, 256> t{};
+  t['\a'] = t['\b'] = t['\n'] = t['\r'] = true;
+  return t;
+}();
 
 void cputs(std::string_view text) {
-  for (char c : text) putone(static_cast<uint8_t>(c));
+  // The cursor is kept in locals: a cell is written through a byte, which the compiler must
+  // otherwise assume can change the cursor and the window.
+  const int width = winwidth(), height = winheight();
+  const uint8_t attr = con.attr;
+  int x = con.x, y = con.y;
+  Cell* line = &at(con.left, con.top + y - 1);
+  for (char c : text) {
+    const uint8_t ch = static_cast<uint8_t>(c);
+    if (!kMoves[ch]) {
+      line[x - 1] = Cell{ch, attr};
+      if (++x <= width) continue;
+      x = 1;  // a wrap is a line feed too
+    } else if (ch == '\r') {
+      x = 1;
+      continue;
+    } else if (ch == '\b') {
+      if (x > 1) --x;
+      continue;
+    } else if (ch == '\a') {
+      continue;
+    }
+    if (y < height)
+      ++y;
+    else
+      scrollup(con.top);
+    line = &at(con.left, con.top + y - 1);
+  }
+  con.x = x;
+  con.y = y;
 }
 
+namespace {
+
+// Appends `text` to the buffer, padded with blanks (or zeros) to `width`; false when it is full.
+bool putfield(char*& p, char* end, std::string_view text, int width, bool left, char pad) {
+  const size_t fill = width > 0 && static_cast<size_t>(width) > text.size()
+                          ? static_cast<size_t>(width) - text.size()
+                          : 0;
+  if (static_cast<size_t>(end - p) < fill + text.size()) return false;
+  if (!left && pad == '0' && !text.empty() && text[0] == '-') {
+    *p++ = '-';  // zeros go between the sign and the digits
+    text.remove_prefix(1);
+  }
+  if (!left) p = std::fill_n(p, fill, pad);
+  p = std::copy(text.begin(), text.end(), p);
+  if (left) p = std::fill_n(p, fill, ' ');
+  return true;
+}
+
+// The conversions the listings use (%d, %i, %c, %s and %% with the flags - and 0 and a width),
+// formatted without the C library's stream machinery. -1 for anything else or a full buffer:
+// the caller then formats with vsnprintf.
+int quickformat(char* buf, size_t size, const char* f, va_list args) {
+  char* p = buf;
+  char* const end = buf + size;
+  while (*f) {
+    if (*f != '%') {
+      if (p == end) return -1;
+      *p++ = *f++;
+      continue;
+    }
+    ++f;
+    bool left = false;
+    char pad = ' ';
+    for (;; ++f) {
+      if (*f == '-')
+        left = true;
+      else if (*f == '0')
+        pad = '0';
+      else
+        break;
+    }
+    int width = 0;
+    while (*f >= '0' && *f <= '9') {
+      width = width * 10 + (*f++ - '0');
+      if (width > 1000) return -1;
+    }
+    char digits[16];
+    std::string_view text;
+    switch (*f++) {
+      case 'd':
+      case 'i': {
+        const int v = va_arg(args, int);
+        unsigned magnitude = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+        char* q = digits + sizeof digits;
+        do *--q = static_cast<char>('0' + magnitude % 10);
+        while ((magnitude /= 10) != 0);
+        if (v < 0) *--q = '-';
+        text = std::string_view(q, static_cast<size_t>(digits + sizeof digits - q));
+        break;
+      }
+      case 'c':
+        if (pad == '0') return -1;
+        digits[0] = static_cast<char>(va_arg(args, int));
+        text = std::string_view(digits, 1);
+        break;
+      case 's': {
+        const char* str = va_arg(args, const char*);
+        if (pad == '0' || !str) return -1;
+        text = str;
+        break;
+      }
+      case '%':
+        if (left || width || pad != ' ') return -1;
+        text = "%";
+        break;
+      default:
+        return -1;
+    }
+    if (!putfield(p, end, text, width, left, pad)) return -1;
+  }
+  return static_cast<int>(p - buf);
+}
+
+}  // namespace
+
 void cprintf(const char* format, ...) {
+  // Into the stack, by the quick formatter where it can; only a text longer than the buffer is
+  // formatted again into the heap.
+  char buf[512];
   va_list args;
   va_start(args, format);
   va_list again;
   va_copy(again, args);
-  int n = std::vsnprintf(nullptr, 0, format, args);
+  int n = quickformat(buf, sizeof buf, format, args);
   va_end(args);
-  if (n > 0) {
-    std::vector<char> buf(static_cast<size_t>(n) + 1);
-    std::vsnprintf(buf.data(), buf.size(), format, again);
-    cputs(std::string_view(buf.data(), static_cast<size_t>(n)));
+  if (n < 0) {
+    va_list slow;
+    va_copy(slow, again);
+    n = std::vsnprintf(buf, sizeof buf, format, slow);
+    va_end(slow);
+  }
+  if (n > 0 && static_cast<size_t>(n) < sizeof buf) {
+    cputs(std::string_view(buf, static_cast<size_t>(n)));
+  } else if (n > 0) {
+    std::vector<char> big(static_cast<size_t>(n) + 1);
+    std::vsnprintf(big.data(), big.size(), format, again);
+    cputs(std::string_view(big.data(), static_cast<size_t>(n)));
   }
   va_end(again);
 }
@@ -201,50 +308,50 @@ void puttext(int left, int top, int right, int bottom, const uint8_t* image) {
 }
 
 void delline() {
-  auto& s = state();
+  auto& s = con;
   scrollup(s.top + s.y - 1);
 }
 
 void pausewait() {
-  state().pausenext = true;
+  con.pausenext = true;
 }
 
 void showpicture(const Picture& picture) {
-  state().picture = &picture;
+  con.picture = &picture;
 }
 
 void showtext() {
-  state().picture = nullptr;
+  con.picture = nullptr;
 }
 
 Display display() {
-  return state().picture ? Display::picture : Display::text;
+  return con.picture ? Display::picture : Display::text;
 }
 
 namespace {
 
 void presentnow() {
-  auto& s = state();
+  auto& s = con;
   if (s.picture)
-    s.backend->presentpicture(*s.picture);
+    installed().presentpicture(*s.picture);
   else
-    s.backend->present(s.cells, s.left + s.x - 1, s.top + s.y - 1);
+    installed().present(s.cells, s.left + s.x - 1, s.top + s.y - 1);
 }
 
 // Waits for the next whole key from the backend; the end of input ends the program.
 KeyEvent waitforkey() {
-  auto& s = state();
+  auto& s = con;
   const WaitKind kind = s.pausenext ? WaitKind::pause
                         : s.picture ? WaitKind::picture
                                     : WaitKind::key;
-  s.backend->waiting(kind, s.cells);
+  installed().waiting(kind, s.cells);
   presentnow();
   KeyEvent key;
-  if (!s.backend->waitkey(key)) {
+  if (!installed().waitkey(key)) {
     // The end of scripted input: nothing further can be typed, so the run ends here.
-    if (kind == WaitKind::key) s.backend->inputended(s.cells);
-    s.backend->report("input ended\n");
-    s.backend->shutdown();
+    if (kind == WaitKind::key) installed().inputended(s.cells);
+    installed().report("input ended\n");
+    installed().shutdown();
     std::fflush(stdout);
     std::exit(2);
   }
@@ -255,7 +362,7 @@ KeyEvent waitforkey() {
 }  // namespace
 
 int getch() {
-  auto& s = state();
+  auto& s = con;
   if (s.pendingscan >= 0) {
     int code = s.pendingscan;
     s.pendingscan = -1;
@@ -270,7 +377,7 @@ int getch() {
 }
 
 KeyEvent readkey() {
-  auto& s = state();
+  auto& s = con;
   if (s.pendingscan >= 0) {
     // The rest of a key whose first half getch() already gave.
     KeyEvent rest{0, s.pendingscan};
@@ -281,14 +388,14 @@ KeyEvent readkey() {
 }
 
 int kbhit() {
-  auto& s = state();
+  auto& s = con;
   if (s.pendingscan >= 0) return 1;
   presentnow();
-  return s.backend->keywaiting() ? 1 : 0;
+  return installed().keywaiting() ? 1 : 0;
 }
 
 const ScreenImage& screen() {
-  return state().cells;
+  return con.cells;
 }
 
 Cell cellat(int x, int y) {

@@ -1,8 +1,10 @@
 // The headless screen: keys from a script or standard input, screens written as text at each pause.
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/backends.h"
 #include "platform/cp437.h"
@@ -11,18 +13,54 @@
 
 namespace warpnav {
 
+namespace {
+
+// The UTF-8 bytes of every code page 437 byte, made once: a page is 2000 look-ups.
+struct Glyph {
+  char bytes[4];  // at most three are used: every glyph is in the Basic Multilingual Plane
+  uint8_t size;
+};
+
+const std::array<Glyph, 256>& glyphs() {
+  static const std::array<Glyph, 256> table = [] {
+    std::array<Glyph, 256> t{};
+    for (int ch = 0; ch < 256; ++ch) {
+      std::string bytes;
+      appendutf8(bytes, cp437touni(static_cast<uint8_t>(ch)));
+      std::memcpy(t[ch].bytes, bytes.data(), bytes.size());
+      t[ch].size = static_cast<uint8_t>(bytes.size());
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+void pagetext(const ScreenImage& cells, std::string& out) {
+  const auto& table = glyphs();
+  // Room for every cell at its widest, a line feed per row and the form feed line.
+  char buf[kScreenHeight * (kScreenWidth * 3 + 1) + 2 + sizeof(Glyph::bytes)];
+  char* p = buf;
+  for (int row = 0; row < kScreenHeight; ++row) {
+    const Cell* line = &cells[static_cast<size_t>(row * kScreenWidth)];
+    int last = kScreenWidth;
+    while (last > 0 && (line[last - 1].ch == ' ' || line[last - 1].ch == 0)) --last;
+    for (int col = 0; col < last; ++col) {
+      const Glyph& g = table[line[col].ch];
+      std::memcpy(p, g.bytes, sizeof g.bytes);
+      p += g.size;
+    }
+    *p++ = '\n';
+  }
+  *p++ = '\f';
+  *p++ = '\n';
+  out.assign(buf, p);
+}
+
 std::string pagetext(const ScreenImage& cells) {
   std::string out;
-  for (int row = 0; row < kScreenHeight; ++row) {
-    int last = kScreenWidth;
-    while (last > 0 && (cells[row * kScreenWidth + last - 1].ch == ' ' ||
-                        cells[row * kScreenWidth + last - 1].ch == 0))
-      --last;
-    for (int col = 0; col < last; ++col)
-      appendutf8(out, cp437touni(cells[row * kScreenWidth + col].ch));
-    out += '\n';
-  }
-  out += "\f\n";
+  pagetext(cells, out);
   return out;
 }
 
@@ -66,11 +104,14 @@ bool HeadlessBackend::keywaiting() {
 }
 
 void HeadlessBackend::writepage(const ScreenImage& screen) {
-  pages.push_back(pagetext(screen));
-  if (echo) {
-    std::fwrite(pages.back().data(), 1, pages.back().size(), stdout);
-    std::fflush(stdout);
+  if (!echo) {
+    pages.push_back(pagetext(screen));
+    return;
   }
+  // Written as it comes and not kept: a long run's memory does not grow with its output. Only
+  // the page's text is kept, so that its room serves the next page.
+  pagetext(screen, page_);
+  if (!writestdout(page_)) outputlost(errno);
 }
 
 void HeadlessBackend::waiting(WaitKind kind, const ScreenImage& screen) {
@@ -92,8 +133,23 @@ void HeadlessBackend::inputended(const ScreenImage& screen) {
 }
 
 void HeadlessBackend::report(std::string_view message) {
-  reports += message;
-  if (echo) ConsoleBackend::report(message);
+  if (echo)
+    ConsoleBackend::report(message);
+  else
+    reports += message;
+}
+
+bool writestdout(std::string_view text) {
+  errno = 0;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  return std::fflush(stdout) == 0 && ok && !std::ferror(stdout);
+}
+
+void outputlost(int err) {
+  std::fprintf(stderr, "warpnav: cannot write the screens: %s\n", std::strerror(err ? err : EIO));
+  std::fflush(stderr);
+  // Nothing more can reach standard output: what the buffer still holds is dropped.
+  _exit(1);
 }
 
 std::unique_ptr<HeadlessBackend> makescripted(std::string keys) {

@@ -20,14 +20,18 @@ namespace warpnav {
 namespace {
 
 int spawnandwait(const char* file, const std::vector<std::string>& args, bool searchpath,
-                 bool nostdin) {
+                 bool batch) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (nostdin) posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (batch) {
+    // Standard input carries the keys and standard output the screens: the child gets neither.
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+  }
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t defaults;
@@ -68,16 +72,16 @@ int spawnandwait(const char* file, const std::vector<std::string>& args, bool se
 
 }  // namespace
 
-int runshell(const std::string& command, bool nostdin) {
-  return spawnandwait("/bin/sh", {"sh", "-c", command}, false, nostdin);
+int runshell(const std::string& command, bool batch) {
+  return spawnandwait("/bin/sh", {"sh", "-c", command}, false, batch);
 }
 
-int runprogram(const std::vector<std::string>& argv, bool nostdin) {
+int runprogram(const std::vector<std::string>& argv, bool batch) {
   if (argv.empty() || argv[0].empty()) {
     errno = ENOENT;
     return -1;
   }
-  return spawnandwait(argv[0].c_str(), argv, true, nostdin);
+  return spawnandwait(argv[0].c_str(), argv, true, batch);
 }
 
 bool isexecutable(const std::string& path) {

@@ -7,11 +7,12 @@
 namespace warpnav {
 
 // Runs `command` through /bin/sh -c and waits. Returns its exit status, or -1 with errno set
-// when the shell could not be started. With `nostdin` the child reads /dev/null.
-int runshell(const std::string& command, bool nostdin);
+// when the shell could not be started. In `batch` mode the child reads /dev/null and its
+// standard output goes to our standard error, away from the keys and the screens.
+int runshell(const std::string& command, bool batch);
 // Runs argv[0], searched along PATH, with the given arguments, no shell involved, and waits.
-// Returns its exit status, or -1 with errno set when it could not be started.
-int runprogram(const std::vector<std::string>& argv, bool nostdin);
+// Returns its exit status, or -1 with errno set when it could not be started. `batch` as above.
+int runprogram(const std::vector<std::string>& argv, bool batch);
 // True when `path` names an executable regular file.
 bool isexecutable(const std::string& path);
 // True when `name` (no slash) is an executable regular file in a directory of PATH.

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <exception>
 #include <initializer_list>
 #include <string>
 
@@ -27,6 +28,14 @@ void onfatalsignal(int sig) {
   owns = 0;
   ::signal(sig, SIG_DFL);
   ::raise(sig);
+}
+
+// Every way out through std::terminate (an exception nothing caught) gives the terminal back
+// before the abort.
+[[noreturn]] void onterminate() {
+  if (owns && hooks.leave) hooks.leave();
+  owns = 0;
+  std::abort();
 }
 
 void oncontinue(int) {
@@ -68,7 +77,8 @@ void installttyhooks(const TtyHooks& h) {
   struct sigaction act {};
   sigemptyset(&act.sa_mask);
   act.sa_handler = onfatalsignal;
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
+  // SIGABRT too: an assertion or a library's abort must not leave the terminal raw.
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGABRT}) {
     struct sigaction old {};
     sigaction(sig, nullptr, &old);
     if (old.sa_handler != SIG_IGN) sigaction(sig, &act, nullptr);  // nohup and the like stay
@@ -78,6 +88,7 @@ void installttyhooks(const TtyHooks& h) {
   act.sa_handler = oncontinue;
   sigaction(SIGCONT, &act, nullptr);
   std::atexit(atexithook);
+  std::set_terminate(onterminate);
 }
 
 void setttyowned(bool owned) {

@@ -12,8 +12,9 @@ struct TtyHooks {
   void (*atexit)() = nullptr;  // gives the terminal back for good at exit
 };
 // Installs the handlers once, before curses starts, so that curses puts in none of its own: the
-// fatal signals and a stop give the terminal back while the program owns it; a continue marks
-// that the modes need restoring. Signals the user's shell set to be ignored stay ignored.
+// fatal signals (SIGABRT among them), std::terminate and a stop give the terminal back while the
+// program owns it; a continue marks that the modes need restoring. Signals the user's shell set
+// to be ignored stay ignored.
 void installttyhooks(const TtyHooks& hooks);
 
 // Whether the program has the terminal in its own modes now (not ended, not lent to a child).

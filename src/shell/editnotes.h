@@ -26,7 +26,8 @@ std::string editorargument(const std::string& path);
 
 // Runs the editor (see chooseeditor; when EDITOR gave none, a message at the cursor names the
 // choice) on the game's note file and waits, with the terminal handed over and taken back at once.
-// With `nostdin` the editor reads /dev/null. A failure to start it is reported as
+// With `nostdin` (batch mode) the editor reads /dev/null and writes its output to our standard
+// error. A failure to start it is reported as
 // "Error loading editor: ", the program's name and the system's text.
 void editnotes(const GameFiles& files, bool nostdin = false);
 // Command 12 itself: editnotes, then the notes list released and read again from the same file.

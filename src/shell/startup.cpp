@@ -3,8 +3,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string_view>
 
 #include "platform/backends.h"
@@ -17,9 +19,9 @@
 namespace warpnav {
 namespace {
 
+// Start-up's lines on standard output; one that cannot be written ends the run (status 1).
 void out(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  if (!writestdout(text)) outputlost(errno);
 }
 
 }  // namespace
@@ -72,6 +74,21 @@ int run(int argc, char** argv) {
   commandloop(session);
   shutdownconsole();
   return 0;
+}
+
+int program(int argc, char** argv) {
+  int status = 0;
+  try {
+    status = run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // A clean end, not an abort: the terminal is given back before the message, and no core.
+    shutdownconsole();
+    std::fputs("warpnav: out of memory\n", stderr);
+    return 1;
+  }
+  // The last of standard output: a failure to write it must not end the run as a success.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) outputlost(errno);
+  return status;
 }
 
 }  // namespace warpnav

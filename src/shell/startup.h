@@ -17,5 +17,8 @@ int loadsession(Session& session, int sectors = kSectors);
 void commandloop(Session& session);
 // The whole program: returns its exit status.
 int run(int argc, char** argv);
+// run() as main calls it: memory running out ends it with status 1 and the terminal restored,
+// and a failure to write standard output is not a success.
+int program(int argc, char** argv);
 
 }  // namespace warpnav

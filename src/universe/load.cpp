@@ -43,6 +43,9 @@ std::string findfile(const std::string& name, std::string_view ext) {
 // The lines of the file a warp reader would count (at least 3 characters, the line feed
 // counted, up to a Ctrl-Z), stopping once `limit` is passed: a size to suggest, read cheaply.
 long countlines(const std::string& path, long limit) {
+  // Only a regular file can be read again: a pipe would wait for a writer that has gone.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return 0;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return 0;
   long lines = 0, length = 0;

@@ -28,8 +28,11 @@ NoteList parsenotes(std::string_view raw) {
 }
 
 NoteList readnotes(const std::string& universe) {
+  // A device is no note file: /dev/zero would fill memory without end.
+  DataFile file;
+  opendata(universe, file);
   std::string raw;
-  if (!readfile(universe, raw)) return {};
+  if (file.fd < 0 || !readall(file.fd, raw)) return {};
   return parsenotes(raw);
 }
 

@@ -8,7 +8,8 @@
 
 namespace warpnav {
 
-// Reads the note file; a file that cannot be opened gives no notes. Newest line first.
+// Reads the note file; a file that cannot be opened or read, or a device, gives no notes.
+// Newest line first.
 NoteList readnotes(const std::string& universe);
 // The reader's core over the file's bytes: UTF-8 text is turned into code page 437 first.
 NoteList parsenotes(std::string_view raw);

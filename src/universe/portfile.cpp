@@ -20,6 +20,13 @@ size_t firstof19(std::string_view line, size_t pos) {
   return npos;
 }
 
+// The first `c` from `pos`: a loop, as the fields are short.
+size_t findfrom(std::string_view line, size_t pos, char c) {
+  for (; pos < line.size(); ++pos)
+    if (line[pos] == c) return pos;
+  return npos;
+}
+
 // One goods field from `start`: "-" there means buys; the quantity is the digit run that starts
 // at the field's first digit, the percentage the number before the next "%". False when the field
 // is incomplete; `next` is where the following field starts.
@@ -34,9 +41,9 @@ bool readfield(std::string_view line, size_t start, int16_t& quantity, int16_t& 
   size_t end = digit;
   for (; end < line.size() && isdigit09(line[end]); ++end)
     if (value < 100000) value = value * 10 + (line[end] - '0');
-  size_t blank = line.find(' ', end);
+  size_t blank = findfrom(line, end, ' ');
   if (blank == npos) return false;
-  size_t sign = line.find('%', blank + 1);
+  size_t sign = findfrom(line, blank + 1, '%');
   if (sign == npos) return false;
   quantity = clamp16(buys ? -value : value);
   percent = clamp16(readlong(line.substr(blank + 1, sign - blank - 1)));
@@ -46,10 +53,8 @@ bool readfield(std::string_view line, size_t start, int16_t& quantity, int16_t& 
 
 }  // namespace
 
-LoadResult parseports(std::string_view raw, PortTree& ports, int sectors) {
+LoadResult parseports(PieceReader& lines, PortTree& ports, int sectors) {
   ports = PortTree{};
-  const std::string text = dostext(raw);
-  LineReader lines(text);
   int x = 1;
   try {
     for (; x <= sectors; ++x) {
@@ -60,7 +65,7 @@ LoadResult parseports(std::string_view raw, PortTree& ports, int sectors) {
       if (!got) break;
       size_t lead = firstof19(line, 0);
       if (lead == npos) continue;
-      size_t blank = line.find(' ', lead);
+      size_t blank = findfrom(line, lead, ' ');
       if (blank == npos || blank + 1 >= line.size() || line[blank + 1] == '0') continue;
       _port port;
       port.sector = static_cast<int16_t>(x);
@@ -80,13 +85,23 @@ LoadResult parseports(std::string_view raw, PortTree& ports, int sectors) {
   return {};
 }
 
+LoadResult parseports(std::string_view raw, PortTree& ports, int sectors) {
+  PieceReader lines(raw);
+  return parseports(lines, ports, sectors);
+}
+
 LoadResult readports(const std::string& universe, PortTree& ports, int sectors) {
-  std::string raw;
-  if (!readfile(universe, raw)) {
-    ports = PortTree{};
-    return LoadResult{1, "Error:  " + universe + " not found.\n"};
+  DataFile file;
+  opendata(universe, file);
+  if (file.fd >= 0) {
+    PieceReader lines(file.fd);
+    LoadResult r = parseports(lines, ports, sectors);
+    // A read error before the last sector's line is a file that cannot be read.
+    if (!lines.failed()) return r;
   }
-  return parseports(raw, ports, sectors);
+  ports = PortTree{};
+  return LoadResult{
+      1, "Error:  " + universe + (file.device ? " is not a regular file.\n" : " not found.\n")};
 }
 
 void traverse(BalanceState& s, _port* t) {

@@ -6,15 +6,19 @@
 #include <vector>
 
 #include "universe/load.h"
+#include "universe/text.h"
 #include "universe/universe.h"
 
 namespace warpnav {
 
-// Reads the port file `universe` into `ports` as a chain (head: the highest sector). Fails with
-// status 1 when the file cannot be opened. A file of fewer than `sectors` lines leaves the
-// remaining sectors without ports; a line outside the grammar gives no port.
+// Reads the port file `universe` into `ports` as a chain (head: the highest sector), up to the
+// line of the last sector and no further. Fails with status 1 when the file cannot be opened or
+// read or is a device. A file of fewer than `sectors` lines leaves the remaining sectors without
+// ports; a line outside the grammar gives no port.
 LoadResult readports(const std::string& universe, PortTree& ports, int sectors = kSectors);
-// The reader's core over the file's bytes.
+// The reader's core over the file's line pieces.
+LoadResult parseports(PieceReader& lines, PortTree& ports, int sectors);
+// The same over the file's bytes.
 LoadResult parseports(std::string_view raw, PortTree& ports, int sectors);
 
 // State of one balancing: the in-order table (entry 0 unused), its fill count, the offset

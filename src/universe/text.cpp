@@ -1,7 +1,14 @@
 // DOS text-mode reading, line pieces and decimal conversion.
 #include "universe/text.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace warpnav {
 
@@ -38,6 +45,120 @@ bool LineReader::next(std::string_view& piece) {
   }
   piece = text_.substr(pos_, end - pos_);
   pos_ = end;
+  return true;
+}
+
+DataFile::~DataFile() {
+  if (fd >= 0) ::close(fd);
+}
+
+void opendata(const std::string& path, DataFile& file) {
+  // Looked at before it is opened, since opening a device may already act on it; looked at again
+  // once open, in case the name was changed over in between.
+  auto isdevice = [](const struct stat& st) { return S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode); };
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && isdevice(st)) {
+    file.device = true;
+    return;
+  }
+  int fd;
+  while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) < 0 && errno == EINTR) {
+  }
+  if (fd < 0) return;
+  if (::fstat(fd, &st) == 0 && isdevice(st)) {
+    ::close(fd);
+    file.device = true;
+    return;
+  }
+  file.fd = fd;
+}
+
+bool readall(int fd, std::string& out) {
+  out.clear();
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    out.append(buf, static_cast<size_t>(n));
+  }
+}
+
+namespace {
+// Bytes kept ahead of a piece's start: a whole piece and the byte after it, which tells whether
+// a CR right at its end is the first half of a CR LF.
+constexpr size_t kAhead = PieceReader::kMaxPiece + 1;
+}  // namespace
+
+PieceReader::PieceReader(int fd, size_t chunk)
+    : fd_(fd),
+      chunk_(chunk ? chunk : 1),
+      buf_(std::make_unique_for_overwrite<char[]>(chunk_ + kAhead)) {}
+
+PieceReader::PieceReader(std::string_view bytes, size_t chunk)
+    : rest_(bytes),
+      chunk_(chunk ? chunk : 1),
+      buf_(std::make_unique_for_overwrite<char[]>(chunk_ + kAhead)) {}
+
+// Tops the buffer up to kAhead bytes past pos_, or to the end of the text. False at the end.
+bool PieceReader::fill() {
+  if (end_ - pos_ >= kAhead) return true;
+  if (!ended_ && pos_ > 0) {
+    std::memmove(buf_.get(), buf_.get() + pos_, end_ - pos_);
+    end_ -= pos_;
+    pos_ = 0;
+  }
+  while (!ended_ && end_ - pos_ < kAhead) {
+    char* at = buf_.get() + end_;
+    size_t n = 0;
+    if (fd_ >= 0) {
+      ssize_t got = ::read(fd_, at, chunk_);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) error_ = true;
+      n = got > 0 ? static_cast<size_t>(got) : 0;
+    } else {
+      n = std::min(chunk_, rest_.size());
+      std::memcpy(at, rest_.data(), n);
+      rest_.remove_prefix(n);
+    }
+    if (n == 0) {
+      ended_ = true;
+      break;
+    }
+    // A Ctrl-Z ends the text: nothing from it on is ever read.
+    if (const void* z = std::memchr(at, '\x1a', n)) {
+      n = static_cast<size_t>(static_cast<const char*>(z) - at);
+      ended_ = true;
+    }
+    end_ += n;
+  }
+  return end_ > pos_;
+}
+
+bool PieceReader::next(std::string_view& piece) {
+  if (!fill()) {
+    failed_ = error_;
+    return false;
+  }
+  char* p = buf_.get() + pos_;
+  const size_t avail = end_ - pos_;
+  // The first line feed within a piece and the byte after it. A CR right before it is dropped,
+  // so "79 characters, CR, LF" is a piece of 78 characters and the LF.
+  if (const void* found = std::memchr(p, '\n', std::min(avail, kAhead))) {
+    const size_t lf = static_cast<size_t>(static_cast<const char*>(found) - p);
+    const bool crlf = lf > 0 && p[lf - 1] == '\r';
+    if (lf < kMaxPiece || crlf) {
+      size_t size = lf + 1;
+      if (crlf) p[--size - 1] = '\n';  // the CR's place takes the LF
+      piece = std::string_view(p, size);
+      pos_ += lf + 1;
+      return true;
+    }
+  }
+  const size_t size = std::min(avail, kMaxPiece);
+  piece = std::string_view(p, size);
+  pos_ += size;
   return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,8 @@ std::string dostext(std::string_view raw);
 bool readfile(const std::string& path, std::string& out);
 
 // Splits text as a line read of at most 79 characters does: each piece stops after a line feed
-// or at 79 characters, and a longer line goes on in the next piece.
+// or at 79 characters, and a longer line goes on in the next piece. Over dostext() this gives
+// the pieces PieceReader gives from the raw bytes.
 class LineReader {
  public:
   static constexpr size_t kMaxPiece = 79;
@@ -25,6 +27,51 @@ class LineReader {
  private:
   std::string_view text_;
   size_t pos_ = 0;
+};
+
+// A data file opened for reading: `fd` is -1 when it cannot be opened. A character or block
+// device (`device`) is never opened: reading one may never end or may wait on hardware. A pipe
+// is opened like a regular file: the user asked for what it carries.
+struct DataFile {
+  int fd = -1;
+  bool device = false;
+  DataFile() = default;
+  DataFile(const DataFile&) = delete;
+  DataFile& operator=(const DataFile&) = delete;
+  ~DataFile();
+};
+// Opens `path` as a data file (blocks on a pipe until it has a writer, as any reader does).
+void opendata(const std::string& path, DataFile& file);
+// Reads what is left of the open file `fd` into `out`; false on a read error.
+bool readall(int fd, std::string& out);
+
+// The line pieces of DOS text, read a chunk at a time from a file descriptor or from bytes in
+// memory, so that a reader takes only the lines it uses: the same pieces as LineReader over
+// dostext() of the whole text. A piece of a CR LF ending holds the LF alone.
+class PieceReader {
+ public:
+  static constexpr size_t kMaxPiece = 79;
+  static constexpr size_t kChunk = 65536;
+  // Reads `fd` (not owned) `chunk` bytes at a time.
+  explicit PieceReader(int fd, size_t chunk = kChunk);
+  // Reads `bytes`, which must outlive the reader, `chunk` bytes at a time.
+  explicit PieceReader(std::string_view bytes, size_t chunk = kChunk);
+  // The next piece, line feed included when it has one, valid until the next call; false at the
+  // end of the text.
+  bool next(std::string_view& piece);
+  // True when a read error ended the text before the caller had all it asked for.
+  bool failed() const { return failed_; }
+
+ private:
+  bool fill();
+  int fd_ = -1;
+  std::string_view rest_;  // the bytes not yet taken, when reading from memory
+  size_t chunk_;
+  std::unique_ptr<char[]> buf_;
+  size_t pos_ = 0, end_ = 0;
+  bool ended_ = false;  // no byte comes after end_: end of file, a Ctrl-Z or a read error
+  bool error_ = false;  // a read error came
+  bool failed_ = false;
 };
 
 // The standard decimal conversion: leading blanks and a sign, digits up to the first other

@@ -39,19 +39,24 @@ size_t findfrom(std::string_view line, size_t pos, bool (*pred)(char)) {
   return std::string_view::npos;
 }
 
+// The first blank from `pos`: a loop, as the blanks are never far.
+size_t findblank(std::string_view line, size_t pos) {
+  for (; pos < line.size(); ++pos)
+    if (line[pos] == ' ') return pos;
+  return std::string_view::npos;
+}
+
 LoadResult corrupt(std::string warning) {
   return LoadResult{255, std::move(warning) + "Warp data file is corrupt.  Exiting.\n"};
 }
 
 }  // namespace
 
-LoadResult parsewarps(std::string_view raw, SectorTable& list, int sectors,
+LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
                       const std::string& filename) {
-  list = makesectortable(sectors);
-  const std::string text = dostext(raw);
-  LineReader lines(text);
   int w = 1;
   try {
+    list = makesectortable(sectors);
     for (; w <= sectors; ++w) {
       std::string_view line;
       bool got = false;
@@ -65,7 +70,7 @@ LoadResult parsewarps(std::string_view raw, SectorTable& list, int sectors,
       if (number != w) return corrupt(format("WARNING: Sector %ld is out of place!\n", w));
 
       // A line with no blank after its number, or no digit after that blank, holds no warps.
-      size_t blank = line.find(' ', start);
+      size_t blank = findblank(line, start);
       if (blank == std::string_view::npos) continue;
       size_t digit = findfrom(line, blank + 1, isdigit09);
       if (digit == std::string_view::npos || line[digit] == '0') continue;
@@ -74,10 +79,11 @@ LoadResult parsewarps(std::string_view raw, SectorTable& list, int sectors,
       record.sector = static_cast<int16_t>(w);
       int count = 0;
       while (digit != std::string_view::npos && count < kMaxWarps) {
-        long target = digitsat(line, digit);
+        size_t end = digit;
+        long target = 0;
+        for (; end < line.size() && isdigit09(line[end]); ++end)
+          if (target < 1000000) target = target * 10 + (line[end] - '0');
         if (target < 1 || target > sectors) {
-          size_t end = digit;
-          while (end < line.size() && isdigit09(line[end])) ++end;
           LoadResult r =
               corrupt("WARNING: Sector " + std::to_string(w) + " has a warp to " +
                       std::string(line.substr(digit, std::min<size_t>(end - digit, 12))) +
@@ -86,7 +92,7 @@ LoadResult parsewarps(std::string_view raw, SectorTable& list, int sectors,
           return r;
         }
         record.warp[count++] = static_cast<int16_t>(target);
-        blank = line.find(' ', digit);
+        blank = findblank(line, end);
         digit = blank == std::string_view::npos ? blank : findfrom(line, blank + 1, isdigit19);
       }
       list[static_cast<size_t>(w - 1)] = record;
@@ -97,13 +103,24 @@ LoadResult parsewarps(std::string_view raw, SectorTable& list, int sectors,
   return {};
 }
 
+LoadResult parsewarps(std::string_view raw, SectorTable& list, int sectors,
+                      const std::string& filename) {
+  PieceReader lines(raw);
+  return parsewarps(lines, list, sectors, filename);
+}
+
 LoadResult readwarps(const std::string& universe, SectorTable& list, int sectors) {
-  std::string raw;
-  if (!readfile(universe, raw)) {
-    list = makesectortable(sectors);
-    return LoadResult{1, "Error:  " + universe + " not found.\n"};
+  DataFile file;
+  opendata(universe, file);
+  if (file.fd >= 0) {
+    PieceReader lines(file.fd);
+    LoadResult r = parsewarps(lines, list, sectors, universe);
+    // A read error before the last sector's line is a file that cannot be read.
+    if (!lines.failed()) return r;
   }
-  return parsewarps(raw, list, sectors, universe);
+  list = makesectortable(sectors);
+  return LoadResult{
+      1, "Error:  " + universe + (file.device ? " is not a regular file.\n" : " not found.\n")};
 }
 
 int fcmp(const void* a, const void* b) {
@@ -120,7 +137,14 @@ void setupwarpsin(SectorTable& w) {
       // ever read, and a wrapped count would look like an avoid mark.
       if (_warp* target = getsector(w, slot->warp[i]); target && target->incoming < INT16_MAX)
         ++target->incoming;
-    std::qsort(slot->warp.data(), static_cast<size_t>(n), sizeof(int16_t), fcmp);
+    // Ascending, the order fcmp gives: an insertion sort, since a list has at most 7 entries.
+    int16_t* list = slot->warp.data();
+    for (int i = 1; i < n; ++i) {
+      const int16_t v = list[i];
+      int k = i;
+      for (; k > 0 && list[k - 1] > v; --k) list[k] = list[k - 1];
+      list[k] = v;
+    }
   }
 }
 

@@ -5,19 +5,24 @@
 #include <string_view>
 
 #include "universe/load.h"
+#include "universe/text.h"
 #include "universe/universe.h"
 
 namespace warpnav {
 
-// Reads the warp file `universe` into `list` (sized to the universe first). Fails with status 1
-// when the file cannot be opened, 255 when it is out of order, corrupt or ends too early.
+// Reads the warp file `universe` into `list` (sized to the universe first), up to the line of
+// the last sector and no further. Fails with status 1 when the file cannot be opened or read or
+// is a device, 255 when it is out of order, corrupt or ends too early.
 LoadResult readwarps(const std::string& universe, SectorTable& list, int sectors = kSectors);
-// The reader's core over the file's bytes; `filename` only names the file in messages.
+// The reader's core over the file's line pieces; `filename` only names the file in messages.
+LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
+                      const std::string& filename);
+// The same over the file's bytes.
 LoadResult parsewarps(std::string_view raw, SectorTable& list, int sectors,
                       const std::string& filename);
 // Sets every explored sector's incoming count and sorts every warp list ascending.
 void setupwarpsin(SectorTable& w);
-// qsort comparison of two sector numbers, ascending.
+// The comparison of two sector numbers that orders the lists, ascending (qsort's form).
 int fcmp(const void* a, const void* b);
 
 }  // namespace warpnav

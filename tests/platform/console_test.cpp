@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
+
 #include "platform/cp437.h"
 #include "platform/picture.h"
 #include "test_util.h"
@@ -143,6 +146,36 @@ TEST(ConsoleTest, CprintfFormatsWithoutLimit) {
   cprintf("%4d|%-4d|%s", 7, 12, longtext.c_str());
   EXPECT_EQ(row(1).substr(0, 10), "   7|12  |");
   EXPECT_EQ(row(4), std::string(310 - 240, 'x'));
+}
+
+// cprintf formats the listings' conversions itself: it must write what the C library would.
+template <typename... Args>
+void expectlikeprintf(const char* format, Args... args) {
+  test::scripted("");
+  cprintf(format, args...);
+  char want[128];
+  const int n = std::snprintf(want, sizeof want, format, args...);
+  ASSERT_TRUE(n >= 0 && n < kScreenWidth) << format;
+  std::string got;
+  for (int x = 1; x <= n; ++x) got += static_cast<char>(cellat(x, 1).ch);
+  EXPECT_EQ(got, std::string(want, static_cast<size_t>(n))) << "format \"" << format << "\"";
+  EXPECT_EQ(wherex(), n + 1) << format;
+}
+
+TEST(ConsoleTest, CprintfWritesWhatTheCLibraryWould) {
+  for (int v : {0, 7, -1, 12345, -32768, INT_MIN, INT_MAX}) {
+    for (const char* f : {"%d", "%i", "%4d", "%-4d|", "%7d ", "%-7d ", "%05d", "%-05d|", "%2d"})
+      expectlikeprintf(f, v);
+  }
+  expectlikeprintf("Sector %4d (%d\xAE %d\xAF), %2d warps away.", 17, 1, 2, 3);
+  expectlikeprintf("%c|%3c|%-3c|", 'A', 'b', '\xAF');
+  expectlikeprintf("%s|%5s|%-5s|%1s", "abc", "de", "f", "longer");
+  expectlikeprintf("%% 100%% %d%%", 5);
+  // Conversions the quick path leaves to the C library.
+  expectlikeprintf("%u/%u/%u", 1u, 31u, 4000000000u);
+  expectlikeprintf("%.*s|%x|%+d|% d|%ld|%5.2f", 3, "abcdef", 255, 5, 5, 5L, 3.14159);
+  expectlikeprintf("%05s|%03c", "ab", 'c');
+  expectlikeprintf("%-4%|%s", "after a flagged %");
 }
 
 TEST(ConsoleTest, KeysWithoutCharacterCodeGiveZeroThenScanCode) {

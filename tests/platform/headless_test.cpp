@@ -47,6 +47,21 @@ TEST(HeadlessTest, PauseWaitWritesTheScreen) {
   EXPECT_EQ(b.pages[0], expected);
 }
 
+TEST(HeadlessTest, PageHoldsEveryByteAsItsUtf8Glyph) {
+  test::scripted("");
+  // All 256 bytes, blanks and zeros among them, and a row that ends in blanks.
+  std::vector<uint8_t> image;
+  for (int i = 0; i < 256 + 64; ++i) {
+    image.push_back(i < 256 ? static_cast<uint8_t>(i) : ' ');
+    image.push_back(static_cast<uint8_t>(i));
+  }
+  puttext(1, 3, 80, 6, image.data());
+  EXPECT_EQ(pagetext(screen()), screentext() + "\f\n");
+  std::string reused = "left over from the page before";
+  pagetext(screen(), reused);
+  EXPECT_EQ(reused, screentext() + "\f\n");
+}
+
 Picture smallpicture(const std::string& file) {
   Picture p;
   p.width = 4;

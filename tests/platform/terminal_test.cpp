@@ -578,5 +578,28 @@ INSTANTIATE_TEST_SUITE_P(Terminal, TerminalReportTest,
                                            ReportCase{"OverTheLastRowOf24", 24, 25}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Regression: memory running out in a command aborted the program and left the terminal raw.
+TEST_F(TerminalTest, MemoryRunningOutMidSessionGivesTheTerminalBack) {
+  if (test::kAddressSanitizer) GTEST_SKIP() << "address space limits do not work under ASan";
+  // The "editor" leaves a note file of 1 GB without a line feed: 13 million notes to read.
+  dir_.write("grow", "#!/bin/sh\ntruncate -s 1G \"$1\"\n");
+  ASSERT_EQ(::chmod(dir_.file("grow").c_str(), 0755), 0);
+  opensession(
+      100, 30,
+      "cd " + quote(dir_.path) + " && sh -c " +
+          quote("ulimit -v 262144; env LC_ALL=C.UTF-8 EDITOR=./grow " + quote(WARPNAV_PATH) +
+                " t; echo EXITED:$?; stty -a | grep -q -- ' -icanon' && echo MODES:raw "
+                "|| echo MODES:cooked; exec sleep 60"));
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  keys("x");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  keys("1 2 Enter");
+  ASSERT_TRUE(waitany("MODES:")) << last_;
+  EXPECT_NE(last_.find("MODES:cooked"), std::string::npos) << "the terminal was left raw";
+  EXPECT_NE(last_.find("warpnav: out of memory"), std::string::npos) << last_;
+  EXPECT_NE(last_.find("EXITED:1\n"), std::string::npos) << last_;
+  EXPECT_FALSE(alternate()) << "the program left the alternate screen on";
+}
+
 }  // namespace
 }  // namespace warpnav

@@ -1,4 +1,5 @@
-// The raw wait for one key after a child program, on a pseudo-terminal of the test's own.
+// The raw wait for one key after a child program, on a pseudo-terminal of the test's own; the
+// ways out that must give the terminal back (an abort, std::terminate).
 #include "platform/tty.h"
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 namespace warpnav {
@@ -80,6 +82,31 @@ TEST(TtyTest, RawKeyRestoresTheModesAndSeesAHangUp) {
   ::close(pty.master);
   pty.master = -1;
   EXPECT_FALSE(rawkey(pty.slave));
+}
+
+void leave() {
+  const char text[] = "terminal given back\n";
+  ssize_t n = ::write(STDERR_FILENO, text, sizeof text - 1);
+  (void)n;
+}
+
+// Regression: an assertion, a library's abort or an uncaught exception left the terminal raw.
+TEST(TtyDeathTest, AbortAndTerminateGiveTheTerminalBack) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::pair<const char*, void (*)()> ways[] = {
+      {"abort", [] { std::abort(); }},
+      {"terminate", [] { std::terminate(); }},
+  };
+  for (const auto& [name, way] : ways) {
+    EXPECT_DEATH(
+        {
+          installttyhooks(TtyHooks{leave, nullptr});
+          setttyowned(true);
+          way();
+        },
+        "terminal given back")
+        << name;
+  }
 }
 
 }  // namespace

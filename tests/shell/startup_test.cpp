@@ -5,6 +5,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <tuple>
 
 #include "test_util.h"
 #include "universe/text.h"
@@ -129,6 +136,134 @@ TEST_F(StartupTest, UnreadableFilesFailLikeMissingOnes) {
   EXPECT_EQ(r.pages()[1].find("*** Note:"), std::string::npos);
 }
 
+// Regression: a failed or short write to standard output was ignored and the run ended with 0.
+TEST_F(StartupTest, WriteErrorsEndTheRunWithStatus1) {
+  struct Case {
+    const char* name;
+    test::RunOptions options;
+    std::string keys;
+    std::vector<std::string> args;
+    std::string reason;
+  };
+  test::RunOptions full, gone, small;
+  full.stdoutpath = "/dev/full";
+  gone.closedstdout = gone.ignoresigpipe = true;
+  // Room for the start-up lines only: the first page fails.
+  small.filelimit = std::string(kLoaded).size();
+  small.ignoresigpipe = true;
+  const Case cases[] = {
+      {"FullDevice", full, " 13\n\n 0\n", {"game"}, "No space left on device"},
+      {"ClosedPipe", gone, " 13\n\n 0\n", {"game"}, "Broken pipe"},
+      {"FirstPage", small, " 13\n\n 0\n", {"game"}, "File too large"},
+      {"HelpOnAFullDevice", full, "", {"--help"}, "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = test::runwarpnav(dir.path, c.args, c.keys, c.options);
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.err, "warpnav: cannot write the screens: " + c.reason + "\n") << c.name;
+  }
+  RunResult r = test::runwarpnav(dir.path, {"game"}, " 13\n\n 0\n", small);
+  EXPECT_EQ(r.out, kLoaded) << "the start-up lines fit and were written";
+}
+
+// Regression: memory running out aborted the program (status 134, a core file).
+TEST_F(StartupTest, MemoryRunningOutIsACleanExit) {
+  if (test::kAddressSanitizer) GTEST_SKIP() << "address space limits do not work under ASan";
+  // A note file of 1 GB without a line feed is 13 million notes of 79 characters.
+  ASSERT_EQ(::truncate(dir.file("game.not").c_str(), 1L << 30), 0);
+  test::RunOptions limited;
+  limited.addresslimit = 256UL << 20;
+  RunResult r = test::runwarpnav(dir.path, {"game"}, " 0\n", limited);
+  EXPECT_EQ(r.signal, 0) << "ended by a signal, not an exit";
+  EXPECT_FALSE(r.core);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kLoaded);
+  EXPECT_EQ(r.err, "warpnav: out of memory\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("core")));
+}
+
+// Regression: the files were read whole, so a huge file after the last sector's line took
+// seconds and all of memory, and a device was read without end.
+TEST_F(StartupTest, ReadsNoFurtherThanTheLastSectorsLine) {
+  test::RunOptions limited;
+  if (!test::kAddressSanitizer) limited.addresslimit = 256UL << 20;
+  for (const char* f : {"game.sct", "game.prt"}) {
+    SetUp();
+    // 2 GB of zeros after the 1000 lines, without writing them: the file is sparse.
+    ASSERT_EQ(::truncate(dir.file(f).c_str(), 2L << 30), 0) << f;
+    RunResult r = test::runwarpnav(dir.path, {"game"}, " 0\n", limited);
+    EXPECT_EQ(r.status, 0) << f << ": " << r.err;
+    EXPECT_EQ(r.out.rfind(kLoaded, 0), 0u) << f;
+    std::remove(dir.file(f).c_str());
+  }
+}
+
+TEST_F(StartupTest, DevicesAreRefusedAsDataFiles) {
+  test::RunOptions limited;
+  if (!test::kAddressSanitizer) limited.addresslimit = 256UL << 20;
+  const std::tuple<const char*, int, std::string> cases[] = {
+      {"game.prt", 1,
+       "Initializing, please wait.\nPorts...Error:  game.prt is not a regular file.\n"},
+      {"game.sct", 1,
+       "Initializing, please wait.\nPorts...warps...Error:  game.sct is not a regular file.\n"},
+      {"game.not", 0, ""},
+  };
+  for (const auto& [f, status, out] : cases) {
+    SetUp();
+    std::remove(dir.file(f).c_str());
+    ASSERT_EQ(::symlink("/dev/zero", dir.file(f).c_str()), 0);
+    RunResult r = test::runwarpnav(dir.path, {"game"}, " 1\n3\n 0\n", limited);
+    EXPECT_EQ(r.status, status) << f << ": " << r.err;
+    if (status) {
+      EXPECT_EQ(r.out, out) << f;
+    } else {
+      ASSERT_EQ(r.pages().size(), 2u) << f;
+      EXPECT_EQ(r.pages()[1].find("*** Note:"), std::string::npos) << "no notes from a device";
+    }
+    std::remove(dir.file(f).c_str());
+  }
+}
+
+TEST_F(StartupTest, NoteFileFromAPipeIsRead) {
+  std::remove(dir.file("game.not").c_str());
+  ASSERT_EQ(::mkfifo(dir.file("game.not").c_str(), 0600), 0);
+  std::thread writer([&] {
+    // Waits for the reader without blocking for ever should it never come.
+    for (int tries = 0; tries < 1000; ++tries) {
+      int fd = ::open(dir.file("game.not").c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        const std::string text = "3 a note from a pipe\n";
+        if (::write(fd, text.data(), text.size()) < 0) break;
+        ::close(fd);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  RunResult r = run(" 1\n3\n 0\n");
+  writer.join();
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.pages().size(), 2u) << r.out;
+  EXPECT_NE(r.pages()[1].find("*** Note: a note from a pipe"), std::string::npos) << r.pages()[1];
+}
+
+// Regression: batch mode kept every page it wrote, so its memory grew with its output (20 MB
+// for 10,000 pages).
+TEST_F(StartupTest, BatchMemoryStaysFlatOverManyPages) {
+  auto pages = [](int n) {
+    std::string keys = "\n";
+    for (int i = 0; i < n; ++i) keys += " 13\n\n";
+    return keys + " 0\n";
+  };
+  RunResult few = run(pages(100)), many = run(pages(10000));
+  ASSERT_EQ(few.status, 0) << few.err;
+  ASSERT_EQ(many.status, 0) << many.err;
+  EXPECT_EQ(many.pages().size(), 10001u);
+  // 10,000 pages are about 20 MB of text; a few MB of slack is noise, not the pages.
+  EXPECT_LT(many.maxrss - few.maxrss, 4 * 1024)
+      << few.maxrss << " KiB for 100 pages, " << many.maxrss << " KiB for 10,000";
+}
+
 TEST_F(StartupTest, MissingNoteFileMeansNoNotes) {
   std::remove(dir.file("game.not").c_str());
   RunResult r = run(" 1\n3\n 0\n");
@@ -158,11 +293,31 @@ TEST_F(StartupTest, BatchFileRunsWithEachReplyAfresh) {
   std::string ran;
   ASSERT_TRUE(readfile(dir.file("ran.txt"), ran));
   EXPECT_EQ(ran, "a b\nc\n\n");
-  // The batch file's output comes before the pause's screen of its command.
-  size_t out = r.out.find("batch got [a b]\n");
-  ASSERT_NE(out, std::string::npos);
+  // The batch file's output goes to standard error, out of the screens' way.
+  EXPECT_EQ(r.err, "batch got [a b]\nbatch got [c]\nbatch got []\n");
   EXPECT_EQ(r.pages().size(), 4u);
-  EXPECT_NE(r.out.find("Parameters:  a b", out), std::string::npos);
+  EXPECT_NE(r.out.find("Parameters:  a b"), std::string::npos);
+}
+
+// Regression: in batch mode the output of the batch file and of the editor went into the screen
+// stream, so a page split at its form feed had more than 25 lines.
+TEST_F(StartupTest, ChildProgramsWriteToStandardErrorInBatchMode) {
+  dir.write("KR_XTRN", "#!/bin/sh\necho \"batch out $1\"\necho \"batch err $1\" >&2\n");
+  dir.write("editor", "#!/bin/sh\necho \"editor out $1\"\necho \"editor err\" >&2\n");
+  ::chmod(dir.file("KR_XTRN").c_str(), 0755);
+  ::chmod(dir.file("editor").c_str(), 0755);
+  RunResult r =
+      test::runwarpnav(dir.path, {"game"}, " 11\nx\n 12\n 0\n", {"EDITOR=" + dir.file("editor")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "batch out x\nbatch err x\neditor out game.not\neditor err\n");
+  ASSERT_EQ(r.out.rfind(kLoaded, 0), 0u);
+  auto pages = r.pages();
+  ASSERT_EQ(pages.size(), 2u) << r.out;
+  pages[0].erase(0, std::string(kLoaded).size());
+  for (const std::string& page : pages)
+    EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 25) << page;
+  EXPECT_EQ(r.out.find("batch out"), std::string::npos);
+  EXPECT_EQ(r.out.find("editor out"), std::string::npos);
 }
 
 TEST_F(StartupTest, BatchFileFoundAlongPath) {
@@ -172,7 +327,7 @@ TEST_F(StartupTest, BatchFileFoundAlongPath) {
   RunResult r =
       test::runwarpnav(dir.path, {"game"}, " 11\nx\n 0\n", {"PATH=" + bin.path + ":/usr/bin:/bin"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("from path x\n"), std::string::npos);
+  EXPECT_NE(r.err.find("from path x\n"), std::string::npos);
 }
 
 TEST_F(StartupTest, BatchFileNamesAndPlaces) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
+
 #include "test_util.h"
 
 namespace warpnav {
@@ -138,6 +141,28 @@ TEST(WarpFileTest, SetupCountsIncomingAndSorts) {
   EXPECT_EQ(countwarpsin(t, 4), 1);  // from 6
   EXPECT_EQ(countwarpsin(t, 6), 1);
   EXPECT_EQ(getsector(t, 9), nullptr);  // unexplored: counted nowhere
+}
+
+// The lists come out in the order qsort with fcmp gives, repeats and every length included.
+TEST(WarpFileTest, ListsSortedAsQsortWithFcmpSortsThem) {
+  std::mt19937 rng(5);
+  std::string text;
+  std::vector<std::vector<int16_t>> drawn;
+  for (int s = 1; s <= 3000; ++s) {
+    std::vector<int16_t> list(static_cast<size_t>(s % 8));
+    for (auto& w : list) w = static_cast<int16_t>(std::uniform_int_distribution<int>(1, 9)(rng));
+    text += std::to_string(s);
+    for (int16_t w : list) text += " " + std::to_string(w);
+    text += list.empty() ? " 0\n" : "\n";
+    drawn.push_back(list);
+  }
+  SectorTable t = test::makewarps(text, 3000);
+  for (int s = 1; s <= 3000; ++s) {
+    std::vector<int16_t> want = drawn[static_cast<size_t>(s - 1)];
+    if (!want.empty()) std::qsort(want.data(), want.size(), sizeof(int16_t), fcmp);
+    std::vector<int> expected(want.begin(), want.end());
+    EXPECT_EQ(warpsof(t, s), want.empty() ? std::vector<int>{-1} : expected) << "sector " << s;
+  }
 }
 
 // Regression: a count past 32767 wrapped negative, which reads as an avoid mark none can clear.
