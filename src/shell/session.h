@@ -7,8 +7,9 @@
 namespace warpnav {
 
 struct Session {
-  // The game name as typed and the files named from it (the three data files, the print file).
-  GameFiles files = gamefiles("kesrun");
+  // The game name as typed and the files named from it (the three data files, the print file),
+  // set from the command line at start-up.
+  GameFiles files;
   Universe universe;
   // Batch mode: keys come from standard input, so child programs must not read it.
   bool batch = false;
