@@ -8,6 +8,7 @@
 
 #include "universe/notes.h"
 #include "universe/portfile.h"
+#include "universe/text.h"
 #include "universe/warpfile.h"
 
 namespace warpnav {
@@ -40,32 +41,13 @@ std::string findfile(const std::string& name, std::string_view ext) {
   return candidates[0];
 }
 
-// The lines of the file a warp reader would count (at least 3 characters, the line feed
-// counted, up to a Ctrl-Z), stopping once `limit` is passed: a size to suggest, read cheaply.
+// The lines of the warp file as its reader counts them, stopping once `limit` is passed.
 long countlines(const std::string& path, long limit) {
   // Only a regular file can be read again: a pipe would wait for a writer that has gone.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return 0;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return 0;
-  long lines = 0, length = 0;
-  char buf[65536];
-  bool ended = false;
-  size_t n;
-  while (!ended && lines <= limit && (n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    for (size_t i = 0; i < n && !ended; ++i) {
-      if (buf[i] == '\x1a') {
-        ended = true;
-      } else if (buf[i] == '\n') {
-        if (length + 1 >= 3) ++lines;
-        length = 0;
-      } else if (buf[i] != '\r') {
-        ++length;
-      }
-    }
-  }
-  std::fclose(f);
-  if (length >= 3) ++lines;
+  long lines = 0;
+  countdatalines(path, limit, lines);
   return lines;
 }
 

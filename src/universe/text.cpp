@@ -162,6 +162,21 @@ bool PieceReader::next(std::string_view& piece) {
   return true;
 }
 
+bool countdatalines(const std::string& path, long limit, long& lines) {
+  lines = 0;
+  DataFile file;
+  opendata(path, file);
+  if (file.fd < 0) {
+    if (file.device) errno = ENODEV;
+    return false;
+  }
+  PieceReader pieces(file.fd);
+  std::string_view piece;
+  while (lines <= limit && pieces.next(piece))
+    if (piece.size() >= 3) ++lines;
+  return !pieces.failed();
+}
+
 long readlong(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;

@@ -74,6 +74,11 @@ class PieceReader {
   bool failed_ = false;
 };
 
+// The lines a reader of the data files counts in `path`: its line pieces of 3 characters or more,
+// up to a Ctrl-Z. Stops once `limit` is passed. False, with errno set, when the file cannot be
+// opened or read; a device is not read (ENODEV): it may never end.
+bool countdatalines(const std::string& path, long limit, long& lines);
+
 // The standard decimal conversion: leading blanks and a sign, digits up to the first other
 // character, no digits gives 0. The value saturates instead of overflowing.
 long readlong(std::string_view text);

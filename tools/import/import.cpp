@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "logparse.h"
 #include "merge.h"
 #include "universe/portfile.h"
+#include "universe/text.h"
 #include "universe/warpfile.h"
 
 namespace warpnav {
@@ -102,38 +104,7 @@ std::string firstline(const std::string& message) {
 }  // namespace
 
 bool countlines(const std::string& path, long& lines) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  lines = 0;
-  long piece = 0;
-  bool cr = false, end = false;
-  auto add = [&](char c) {
-    ++piece;
-    if (c == '\n' || piece == 79) {
-      if (piece >= 3) ++lines;
-      piece = 0;
-    }
-  };
-  std::vector<char> buf(kChunk);
-  size_t n = 0;
-  while (!end && (n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
-    for (size_t i = 0; i < n && !end; ++i) {
-      const char c = buf[i];
-      if (cr && c != '\n') add('\r');
-      cr = false;
-      if (c == '\x1a')
-        end = true;
-      else if (c == '\r')
-        cr = true;
-      else
-        add(c);
-    }
-  }
-  if (cr) add('\r');
-  if (piece >= 3) ++lines;
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
+  return countdatalines(path, std::numeric_limits<long>::max(), lines);
 }
 
 ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
