@@ -18,8 +18,6 @@ class HeadlessBackend : public ConsoleBackend {
  public:
   explicit HeadlessBackend(std::function<int()> nextbyte);
   void present(const ScreenImage&, int, int) override {}
-  // At a picture's wait the picture is written as a PNG file to its `file` (no page).
-  void presentpicture(const Picture& picture) override;
   bool waitkey(KeyEvent& key) override;
   bool keywaiting() override;
   void waiting(WaitKind kind, const ScreenImage& screen) override;
@@ -41,7 +39,6 @@ class HeadlessBackend : public ConsoleBackend {
   std::string page_;  // the page being written, its room kept from page to page
   int peeked_ = -2;   // -2: nothing peeked
   bool aftercr_ = false;
-  bool picturewait_ = false;  // the wait announced last is a picture's
 };
 
 // A headless screen fed from a fixed key script (tests).

@@ -328,6 +328,10 @@ Display display() {
   return con.picture ? Display::picture : Display::text;
 }
 
+const Picture* shownpicture() {
+  return con.picture;
+}
+
 namespace {
 
 void presentnow() {

@@ -117,6 +117,8 @@ void pausewait();
 void showpicture(const Picture& picture);
 void showtext();
 Display display();
+// The picture shown now, or null while the text screen is.
+const Picture* shownpicture();
 // Hands the terminal to a child program while `run` runs; the screen comes back afterwards, as
 // `how` says.
 template <typename F>

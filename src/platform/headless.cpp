@@ -116,17 +116,12 @@ void HeadlessBackend::writepage(const ScreenImage& screen) {
 
 void HeadlessBackend::waiting(WaitKind kind, const ScreenImage& screen) {
   if (kind == WaitKind::pause) writepage(screen);
-  picturewait_ = kind == WaitKind::picture;
-}
-
-void HeadlessBackend::presentpicture(const Picture& picture) {
-  // Only at the wait itself: kbhit() presents too, and must not write the file again.
-  if (!picturewait_) return;
-  picturewait_ = false;
-  if (picture.file.empty()) return;
+  // A picture's wait writes the picture as a PNG file to its `file`, and no page.
+  const Picture* picture = kind == WaitKind::picture ? shownpicture() : nullptr;
+  if (!picture || picture->file.empty()) return;
   std::string error;
-  if (!writepng(picture, picture.file, error))
-    report("Cannot write " + picture.file + ": " + error + "\n");
+  if (!writepng(*picture, picture->file, error))
+    report("Cannot write " + picture->file + ": " + error + "\n");
 }
 void HeadlessBackend::inputended(const ScreenImage& screen) {
   writepage(screen);
