@@ -36,6 +36,13 @@ inline constexpr std::array<Rgb, 16> kPalette = {{
     {0xFF, 0xFF, 0xFF},
 }};
 
+// The ANSI (and curses) colour number, 0-7, of a colour number's low three bits: the PC counts
+// blue first, ANSI red first.
+constexpr int ansicolour(int colour) {
+  constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kAnsi[colour & 7];
+}
+
 // The index of the xterm 256-colour palette nearest to `c`, among its 6x6x6 cube and grey ramp
 // (16-255, which terminals do not retheme as they do 0-15).
 constexpr int xtermcolour(const Rgb& c) {

@@ -71,12 +71,6 @@ ChafaCanvasMode canvasmode(int colours) {
   return CHAFA_CANVAS_MODE_FGBG;
 }
 
-// The ANSI colour number (0-7) of a colour number's low three bits: the PC order is blue-first.
-int ansibase(int colour) {
-  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kAnsi[colour & 7];
-}
-
 // The select-graphic-rendition sequence for a foreground and background colour number.
 std::string colours(int fg, int bg, int depth) {
   char buf[64];
@@ -87,11 +81,11 @@ std::string colours(int fg, int bg, int depth) {
   } else if (depth >= 256) {
     std::snprintf(buf, sizeof buf, "\x1b[0;38;5;%d;48;5;%dm", xtermcolour(f), xtermcolour(b));
   } else if (depth >= 16) {
-    std::snprintf(buf, sizeof buf, "\x1b[0;%d;%dm", (fg & 8 ? 90 : 30) + ansibase(fg),
-                  (bg & 8 ? 100 : 40) + ansibase(bg));
+    std::snprintf(buf, sizeof buf, "\x1b[0;%d;%dm", (fg & 8 ? 90 : 30) + ansicolour(fg),
+                  (bg & 8 ? 100 : 40) + ansicolour(bg));
   } else if (depth >= 8) {
-    std::snprintf(buf, sizeof buf, "\x1b[0;%s%d;%dm", fg & 8 ? "1;" : "", 30 + ansibase(fg),
-                  40 + ansibase(bg));
+    std::snprintf(buf, sizeof buf, "\x1b[0;%s%d;%dm", fg & 8 ? "1;" : "", 30 + ansicolour(fg),
+                  40 + ansicolour(bg));
   } else {
     // Two colours: light on dark as the terminal draws it, reversed on a light background.
     std::snprintf(buf, sizeof buf, "\x1b[0%sm", (b.r + b.g + b.b) > 3 * 0x80 ? ";7" : "");

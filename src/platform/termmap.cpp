@@ -10,9 +10,6 @@
 namespace warpnav {
 namespace {
 
-// PC colour numbers 0-7 (blue is 1, red 4) as curses numbers (red is 1, blue 4).
-constexpr std::array<int, 8> kCursesBase = {0, 4, 2, 6, 1, 5, 3, 7};
-
 // Pairs count from 1 (pair 0 is the terminal's own colours): foreground major, background minor.
 int pairnumber(int fg, int bg) {
   return 1 + fg * 8 + bg;
@@ -117,7 +114,7 @@ bool brightcolours(const Palette& p) {
 int cursescolour(int pc, const Palette& p) {
   if (p.colors >= 256 && brightcolours(p))
     return xtermcolour(kPalette[static_cast<size_t>(pc & 15)]);
-  return kCursesBase[static_cast<size_t>(pc & 7)] + (pc & 8);
+  return ansicolour(pc) + (pc & 8);
 }
 
 std::vector<PairSetup> colourpairs(const Palette& p) {
