@@ -117,6 +117,15 @@ void TempDir::write(std::string_view name, std::string_view content) const {
   std::ofstream(file(name), std::ios::binary) << content;
 }
 
+bool writeexample(const TempDir& dir) {
+  for (const char* ext : {".sct", ".prt", ".not"}) {
+    std::string text;
+    if (!readfile(std::string(WARPNAV_SOURCE_DIR) + "/examples/kesrun" + ext, text)) return false;
+    dir.write(std::string("kesrun") + ext, text);
+  }
+  return true;
+}
+
 std::vector<std::string> RunResult::pages() const {
   std::vector<std::string> result;
   size_t start = 0;

@@ -100,6 +100,9 @@ inline constexpr bool kAddressSanitizer = true;
 inline constexpr bool kAddressSanitizer = false;
 #endif
 
+// Copies the example universe, examples/kesrun.*, into `dir` as kesrun.*; false if it is missing.
+bool writeexample(const TempDir& dir);
+
 // A 1000-line warp file in which the listed lines replace "N 0" for their sectors.
 std::string warpfile(const std::vector<std::string>& lines, int sectors = 1000);
 // A port file in which the listed lines ("N ...") replace "N 0" for their sectors.

@@ -8,20 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "map/map_fixtures.h"
 #include "map/random.h"
 #include "test_util.h"
 
 namespace warpnav {
 namespace {
 
-// The generator written out from its definition, to check the code against.
-struct Lcg {
-  uint32_t state = 1;
-  int next() {
-    state = state * 22695477u + 1u;
-    return static_cast<int>((state >> 16) & 0x7FFF);
-  }
-};
+using test::Lcg;
 
 using CellAt = std::pair<int, int>;
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "map/layout.h"
+#include "map/map_fixtures.h"
 #include "map/random.h"
 #include "platform/graphics.h"
 #include "platform/palette.h"
@@ -21,14 +22,7 @@
 namespace warpnav {
 namespace {
 
-// The generator written out from its definition, to check the code against.
-struct Lcg {
-  uint32_t state = 1;
-  int next() {
-    state = state * 22695477u + 1u;
-    return static_cast<int>((state >> 16) & 0x7FFF);
-  }
-};
+using test::Lcg;
 
 // The stars as the generator places them: 749 of them, each a shade, then y, then x.
 std::vector<uint8_t> stars(Lcg& lcg) {
@@ -317,13 +311,7 @@ TEST_F(MapTest, WithoutGraphicsTheErrorIsReportedAndTheKeyStillAwaited) {
 // The example universe through the real binary in batch mode, and the same map drawn here.
 class BatchMapTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* ext : {".sct", ".prt", ".not"}) {
-      std::string text;
-      ASSERT_TRUE(readfile(std::string(WARPNAV_SOURCE_DIR) + "/examples/kesrun" + ext, text));
-      dir.write(std::string("kesrun") + ext, text);
-    }
-  }
+  void SetUp() override { ASSERT_TRUE(test::writeexample(dir)); }
   test::RunResult run(const std::string& keys) {
     return test::runwarpnav(dir.path, {"kesrun"}, keys,
                             {"TZ=UTC", "LC_ALL=C.UTF-8", "HOME=" + dir.path, "TERM=dumb"});

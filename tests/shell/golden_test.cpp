@@ -70,11 +70,7 @@ std::string firstdifference(const std::string& want, const std::string& got) {
 class GoldenTest : public ::testing::TestWithParam<Golden> {
  protected:
   void SetUp() override {
-    for (const char* ext : {".sct", ".prt", ".not"}) {
-      std::string text;
-      ASSERT_TRUE(readfile(std::string(WARPNAV_SOURCE_DIR) + "/examples/kesrun" + ext, text));
-      dir.write(std::string("kesrun") + ext, text);
-    }
+    ASSERT_TRUE(test::writeexample(dir));
     // The statistics line shows the warp file's date: pin it.
     timespec times[2] = {{1767268800, 0}, {1767268800, 0}};  // 2026-01-01 12:00 UTC
     ASSERT_EQ(::utimensat(AT_FDCWD, dir.file("kesrun.sct").c_str(), times, 0), 0);

@@ -119,11 +119,7 @@ class PagerListingTest : public ::testing::TestWithParam<Listing> {
     writering(dir, 400);
     writepairs(dir, 40);
     writehub(dir, 40);
-    for (const char* ext : {".sct", ".prt", ".not"}) {
-      std::string text;
-      ASSERT_TRUE(readfile(std::string(WARPNAV_SOURCE_DIR) + "/examples/kesrun" + ext, text));
-      dir.write(std::string("kesrun") + ext, text);
-    }
+    ASSERT_TRUE(test::writeexample(dir));
   }
   // The first screen's key, `keys`, then command 0.
   test::RunResult run(const std::string& keys) {
