@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
 extern char** environ;
 
@@ -89,26 +88,31 @@ bool isexecutable(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-bool onpath(const std::string& name) {
-  const char* value = std::getenv("PATH");
-  std::string path;
-  if (value) {
-    path = value;
+std::vector<std::string> pathdirectories(const char* path) {
+  std::string value;
+  if (path) {
+    value = path;
   } else {
-    // As execvp searches without PATH: the system's default.
-    path.resize(::confstr(_CS_PATH, nullptr, 0));
-    if (!path.empty()) ::confstr(_CS_PATH, path.data(), path.size());
-    while (!path.empty() && path.back() == '\0') path.pop_back();
+    // What execvp searches when PATH is unset; the size counts the terminating 0.
+    const size_t size = ::confstr(_CS_PATH, nullptr, 0);
+    value.assign(size, '\0');
+    if (size) ::confstr(_CS_PATH, value.data(), size);
+    value.resize(size ? size - 1 : 0);
   }
-  std::string_view rest = path;
-  for (;;) {
-    const size_t colon = rest.find(':');
-    std::string dir(rest.substr(0, colon));
-    if (dir.empty()) dir = ".";  // an empty entry is the current directory
+  std::vector<std::string> dirs;
+  for (size_t start = 0;;) {
+    const size_t colon = value.find(':', start);
+    std::string dir = value.substr(start, colon == std::string::npos ? colon : colon - start);
+    dirs.push_back(dir.empty() ? "." : dir);
+    if (colon == std::string::npos) return dirs;
+    start = colon + 1;
+  }
+}
+
+bool onpath(const std::string& name) {
+  for (const std::string& dir : pathdirectories(std::getenv("PATH")))
     if (isexecutable(dir + "/" + name)) return true;
-    if (colon == std::string_view::npos) return false;
-    rest.remove_prefix(colon + 1);
-  }
+  return false;
 }
 
 }  // namespace warpnav

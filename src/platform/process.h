@@ -17,5 +17,8 @@ int runprogram(const std::vector<std::string>& argv, bool batch);
 bool isexecutable(const std::string& path);
 // True when `name` (no slash) is an executable regular file in a directory of PATH.
 bool onpath(const std::string& name);
+// The directories a PATH value names, in order, as execvp searches them: the system's default
+// when `path` is null, and an empty entry is the current directory ".".
+std::vector<std::string> pathdirectories(const char* path);
 
 }  // namespace warpnav

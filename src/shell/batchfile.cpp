@@ -2,8 +2,6 @@
 // it; the reply typed after it stays the user's own command line.
 #include "shell/batchfile.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <vector>
 
@@ -19,27 +17,11 @@ bool isregular(const std::string& file) {
   return std::filesystem::is_regular_file(file, ec);
 }
 
+// The current directory first, as the DOS shell looked, then the rest of PATH.
 std::vector<std::string> directories(const char* path) {
-  std::string value;
-  if (path) {
-    value = path;
-  } else {
-    // What execvp searches when PATH is unset; the size counts the terminating 0.
-    const size_t size = ::confstr(_CS_PATH, nullptr, 0);
-    value.assign(size, '\0');
-    if (size) ::confstr(_CS_PATH, value.data(), size);
-    value.resize(size ? size - 1 : 0);
-  }
   std::vector<std::string> dirs{"."};
-  size_t start = 0;
-  while (start <= value.size()) {
-    size_t end = value.find(':', start);
-    if (end == std::string::npos) end = value.size();
-    // An empty entry is the current directory, which comes first anyway.
-    if (end > start && value.substr(start, end - start) != ".")
-      dirs.push_back(value.substr(start, end - start));
-    start = end + 1;
-  }
+  for (std::string& dir : pathdirectories(path))
+    if (dir != ".") dirs.push_back(std::move(dir));
   return dirs;
 }
 
