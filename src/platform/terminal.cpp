@@ -7,8 +7,6 @@
 #include <unistd.h>
 #include <wchar.h>
 
-extern char** environ;
-
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
@@ -28,6 +26,8 @@ extern char** environ;
 #include "platform/pictureview.h"
 #include "platform/termmap.h"
 #include "platform/tty.h"
+
+extern char** environ;
 
 namespace warpnav {
 namespace {
