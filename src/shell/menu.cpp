@@ -2,7 +2,10 @@
 #include "shell/menu.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/console.h"
 #include "shell/commands.h"
@@ -28,6 +31,32 @@ void centred(MenuImage& image, int row, std::string_view text, uint8_t attr) {
   puts(image, 1 + (80 - static_cast<int>(text.size())) / 2, row, text, attr);
 }
 
+// Row 2 names every command beyond the frame's twelve ("13 Label   14 Label"), so that they show
+// on 24 rows too; without any it keeps the program's description.
+void creditline(MenuImage& image) {
+  std::string text;
+  std::vector<std::pair<size_t, uint8_t>> colours;  // where each run of one colour starts
+  for (const Command& c : commandtable()) {
+    if (c.number < 13 || c.number == 99 || !c.label) continue;
+    if (!text.empty()) text += "   ";
+    colours.emplace_back(text.size(), 12);
+    text += std::to_string(c.number);
+    colours.emplace_back(text.size(), 3);
+    text += ' ';
+    text += c.label;
+  }
+  if (text.empty()) {
+    centred(image, 2, "Reports, courses, trade routes and maps of the game's universe", 11);
+    return;
+  }
+  int col = 1 + (80 - static_cast<int>(text.size())) / 2;
+  uint8_t attr = 3;
+  for (size_t i = 0, run = 0; i < text.size(); ++i) {
+    if (run < colours.size() && colours[run].first == i) attr = colours[run++].second;
+    put(image, col + static_cast<int>(i), 2, static_cast<uint8_t>(text[i]), attr);
+  }
+}
+
 MenuImage build() {
   MenuImage image{};
   for (int row = 1; row <= 25; ++row)
@@ -37,7 +66,7 @@ MenuImage build() {
           "\xDC\xDF\xDC  w a r p n a v  \xDC\xDF\xDC\xDF\xDC\xDF\xDC\xDF\xDC  sector navigator  "
           "\xDC\xDF\xDC",
           9);
-  centred(image, 2, "Reports, courses, trade routes and maps of the game's universe", 11);
+  creditline(image);
   centred(image, 3, "from your own warp, port and note files", 15);
 
   put(image, 1, 4, 0xC9, 7);
