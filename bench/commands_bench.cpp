@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench_util.h"
-#include "platform/backends.h"
+#include "platform/console/backends.h"
 #include "shell/commands.h"
 
 namespace warpnav::bench {

@@ -5,9 +5,9 @@
 #include "bench_util.h"
 #include "map/layout.h"
 #include "map/view.h"
-#include "platform/backends.h"
-#include "platform/graphics.h"
-#include "platform/pngfile.h"
+#include "platform/console/backends.h"
+#include "platform/picture/graphics.h"
+#include "platform/picture/pngfile.h"
 
 namespace warpnav::bench {
 namespace {

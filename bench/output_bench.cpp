@@ -7,7 +7,7 @@
 
 #include "bench_util.h"
 #include "navigation/random_universe.h"
-#include "platform/backends.h"
+#include "platform/console/backends.h"
 #include "shell/commands.h"
 
 namespace warpnav::bench {

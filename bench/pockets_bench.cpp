@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends.h"
+#include "platform/console/backends.h"
 #include "reports/pockets.h"
 #include "shell/commands.h"
 #include "universe/warpfile.h"

@@ -19,7 +19,7 @@
 #include "navigation/home.h"
 #include "navigation/route.h"
 #include "navigation/traderoute.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "universe/notes.h"
 #include "universe/portfile.h"
 #include "universe/warpfile.h"

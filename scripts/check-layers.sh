@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the floors of src/: every include names a floor the including file may use, and only
-# src/platform/ includes the terminal, picture and image libraries. Exit 1 with a list otherwise.
+# src/platform/ includes the terminal, picture and image libraries, each in its room
+# (platform/terminal/, platform/picture/). Exit 1 with a list otherwise.
 set -euo pipefail
 root="${1:-$(dirname "$0")/..}"
 cd "$root"
@@ -15,8 +16,15 @@ declare -A allowed=(
   [map]="map ui platform universe"
   [shell]="shell reports navigation map ui platform universe"
 )
-# Headers of the libraries only the platform floor may see.
+# Headers of the libraries only the platform floor may see, and the room of the platform that
+# keeps each: curses in the terminal's, chafa and libpng in the pictures'.
 private='^(n?curses|ncursesw/|term\.h|chafa|glib|png\.h|libpng)'
+room_of() {
+  case "$1" in
+    curses* | ncurses* | term.h) echo terminal ;;
+    chafa* | glib* | png.h | libpng*) echo picture ;;
+  esac
+}
 
 status=0
 complain() {
@@ -35,8 +43,13 @@ while IFS= read -r file; do
     kind="${BASH_REMATCH[1]}"
     target="${BASH_REMATCH[2]}"
     if [ "$kind" = "<" ]; then
-      if [[ "$target" =~ $private ]] && [ "$floor" != "platform" ]; then
-        complain "$file:$lineno: <$target> belongs to src/platform/ only"
+      if [[ "$target" =~ $private ]]; then
+        room="$(room_of "$target")"
+        if [ "$floor" != "platform" ]; then
+          complain "$file:$lineno: <$target> belongs to src/platform/$room/ only"
+        elif [[ "$rel" != "platform/$room/"* ]]; then
+          complain "$file:$lineno: <$target> belongs to the room src/platform/$room/ only"
+        fi
       fi
       continue
     fi

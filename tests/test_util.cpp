@@ -14,7 +14,7 @@
 #include <map>
 #include <sstream>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "universe/portfile.h"
 #include "universe/text.h"
 #include "universe/warpfile.h"

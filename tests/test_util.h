@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backends.h"
+#include "platform/console/backends.h"
 #include "shell/session.h"
 #include "universe/portfile.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "map/random.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "universe/walk.h"
 
 namespace warpnav {

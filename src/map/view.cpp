@@ -5,10 +5,10 @@
 
 #include "map/layout.h"
 #include "map/random.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/palette.h"
-#include "platform/pngfile.h"
+#include "platform/console/console.h"
+#include "platform/picture/graphics.h"
+#include "platform/console/palette.h"
+#include "platform/picture/pngfile.h"
 #include "ui/input.h"
 #include "universe/portclass.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "navigation/route.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "ui/input.h"
 #include "ui/pager.h"
 #include "ui/pause.h"

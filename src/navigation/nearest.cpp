@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "ui/input.h"
 #include "ui/pager.h"
 #include "ui/pause.h"

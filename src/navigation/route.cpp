@@ -14,7 +14,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "ui/input.h"
 #include "ui/pause.h"
 

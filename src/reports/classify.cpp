@@ -5,7 +5,7 @@
 #include <cctype>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "ui/input.h"
 #include "ui/pause.h"
 #include "universe/portclass.h"

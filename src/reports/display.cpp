@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "ui/pause.h"
 #include "universe/portclass.h"
 

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "ui/pause.h"
 
 namespace warpnav {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 namespace warpnav {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "shell/commands.h"
 #include "ui/input.h"
 #include "universe/text.h"

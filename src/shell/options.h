@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pictureview.h"
+#include "platform/picture/pictureview.h"
 #include "universe/universe.h"
 
 namespace warpnav {

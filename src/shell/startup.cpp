@@ -9,7 +9,7 @@
 #include <new>
 #include <string_view>
 
-#include "platform/backends.h"
+#include "platform/console/backends.h"
 #include "shell/commands.h"
 #include "shell/menu.h"
 #include "shell/options.h"

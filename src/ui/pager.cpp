@@ -1,7 +1,7 @@
 // The page count of a listing, the pause after each full page, and the way out of a listing.
 #include "ui/pager.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "ui/pause.h"
 
 namespace warpnav {

@@ -8,7 +8,7 @@
 
 #include "navigation/random_universe.h"
 #include "navigation/route.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "test_util.h"
 #include "universe/notes.h"
 #include "universe/portclass.h"

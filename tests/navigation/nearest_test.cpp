@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "shell/commands.h"
 #include "test_util.h"
 #include "universe/text.h"

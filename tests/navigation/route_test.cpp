@@ -9,7 +9,7 @@
 
 #include "navigation/literal_route.h"
 #include "navigation/random_universe.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "test_util.h"
 
 namespace warpnav {

@@ -9,7 +9,7 @@
 
 #include "navigation/random_universe.h"
 #include "navigation/route.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "test_util.h"
 
 namespace warpnav {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "shell/commands.h"
 #include "test_util.h"
 #include "ui/pause.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "report_fixtures.h"
 #include "reports/pockets.h"
 #include "test_util.h"

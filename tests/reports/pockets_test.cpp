@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "literal_pockets.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "report_fixtures.h"
 #include "test_util.h"
 

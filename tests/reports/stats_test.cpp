@@ -6,7 +6,7 @@
 
 #include <ctime>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "shell/commands.h"
 #include "test_util.h"
 #include "universe/portfile.h"

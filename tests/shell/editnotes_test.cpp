@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "shell/commands.h"
 #include "test_util.h"
 #include "universe/notes.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "test_util.h"
 #include "ui/pause.h"
 #include "universe/text.h"

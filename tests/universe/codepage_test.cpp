@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp437.h"
+#include "platform/console/cp437.h"
 #include "test_util.h"
 #include "universe/notes.h"
 

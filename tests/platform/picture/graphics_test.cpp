@@ -1,5 +1,5 @@
 // The graphics layer on the in-memory picture: mode, failure, lines, shapes and stroked text.
-#include "platform/graphics.h"
+#include "platform/picture/graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/palette.h"
+#include "platform/console/palette.h"
 #include "test_util.h"
 
 namespace warpnav {

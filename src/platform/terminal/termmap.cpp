@@ -1,11 +1,11 @@
 // Key, colour and glyph translations for the terminal screen, and where on the terminal the screen
 // stands: free of ncurses so tests reach them.
-#include "platform/termmap.h"
+#include "platform/terminal/termmap.h"
 
 #include <array>
 
-#include "platform/cp437.h"
-#include "platform/palette.h"
+#include "platform/console/cp437.h"
+#include "platform/console/palette.h"
 
 namespace warpnav {
 namespace {

@@ -1,5 +1,5 @@
 // Signals, stop and continue, and raw reads on the terminal device: plain POSIX, no curses.
-#include "platform/tty.h"
+#include "platform/terminal/tty.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,7 +13,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/termmap.h"
+#include "platform/terminal/termmap.h"
 
 namespace warpnav {
 namespace {

@@ -1,13 +1,13 @@
 // The console's writing rules: line feed, carriage return, backspace, wrap, scroll, windows.
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdio>
 
-#include "platform/cp437.h"
-#include "platform/picture.h"
+#include "platform/console/cp437.h"
+#include "platform/picture/picture.h"
 #include "test_util.h"
 
 namespace warpnav {

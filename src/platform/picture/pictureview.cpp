@@ -1,6 +1,6 @@
 // Pictures on the terminal through chafa: detection of the terminal's image protocol and colours,
 // the picture scaled to the room it has, and its texts written over the symbols as text cells.
-#include "platform/pictureview.h"
+#include "platform/picture/pictureview.h"
 
 #include <chafa.h>
 
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/palette.h"
+#include "platform/console/palette.h"
 
 namespace warpnav {
 namespace {

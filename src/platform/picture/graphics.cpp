@@ -1,13 +1,13 @@
 // The graphics state and the drawing of lines, shapes and stroked text on the picture.
-#include "platform/graphics.h"
+#include "platform/picture/graphics.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/console.h"
-#include "platform/palette.h"
+#include "platform/console/console.h"
+#include "platform/console/palette.h"
 
 namespace warpnav {
 namespace {

@@ -1,5 +1,5 @@
 // Code page 437 to Unicode table, and UTF-8 encoding and decoding.
-#include "platform/cp437.h"
+#include "platform/console/cp437.h"
 
 #include <array>
 

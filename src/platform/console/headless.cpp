@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/backends.h"
-#include "platform/cp437.h"
-#include "platform/picture.h"
-#include "platform/pngfile.h"
+#include "platform/console/backends.h"
+#include "platform/console/cp437.h"
+#include "platform/picture/picture.h"
+#include "platform/picture/pngfile.h"
 
 namespace warpnav {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/picture.h"
+#include "platform/picture/picture.h"
 
 namespace warpnav {
 

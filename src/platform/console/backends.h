@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/pictureview.h"
+#include "platform/console/console.h"
+#include "platform/picture/pictureview.h"
 
 namespace warpnav {
 

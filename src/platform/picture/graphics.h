@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/picture.h"
+#include "platform/picture/picture.h"
 
 namespace warpnav {
 

@@ -1,11 +1,11 @@
 // PNG files of pictures: indexed colour in the 16-colour palette, and what fails to read or write.
-#include "platform/pngfile.h"
+#include "platform/picture/pngfile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "platform/palette.h"
+#include "platform/console/palette.h"
 #include "test_util.h"
 
 namespace warpnav {

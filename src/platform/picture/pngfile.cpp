@@ -1,5 +1,5 @@
 // PNG encoding and decoding through libpng; the one file that includes it.
-#include "platform/pngfile.h"
+#include "platform/picture/pngfile.h"
 
 #include <png.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/palette.h"
+#include "platform/console/palette.h"
 
 namespace warpnav {
 namespace {

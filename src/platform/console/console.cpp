@@ -1,5 +1,5 @@
 // The cell screen and its conio-style operations; the backend only shows it and supplies keys.
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/console/cp437.h"
 
 namespace warpnav {
 namespace {

@@ -20,12 +20,12 @@
 #define NCURSES_NOMACROS
 #include <curses.h>
 
-#include "platform/backends.h"
-#include "platform/cp437.h"
-#include "platform/picture.h"
-#include "platform/pictureview.h"
-#include "platform/termmap.h"
-#include "platform/tty.h"
+#include "platform/console/backends.h"
+#include "platform/console/cp437.h"
+#include "platform/picture/picture.h"
+#include "platform/picture/pictureview.h"
+#include "platform/terminal/termmap.h"
+#include "platform/terminal/tty.h"
 
 extern char** environ;
 

@@ -1,5 +1,5 @@
 // The terminal's translations: keys to console keys, attributes to colour pairs, plain glyphs.
-#include "platform/termmap.h"
+#include "platform/terminal/termmap.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <set>
 #include <tuple>
 
-#include "platform/cp437.h"
+#include "platform/console/cp437.h"
 
 namespace warpnav {
 namespace {

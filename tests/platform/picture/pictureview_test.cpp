@@ -1,5 +1,5 @@
 // Pictures in the terminal: the mode names, detection, the symbols with their texts, protocols.
-#include "platform/pictureview.h"
+#include "platform/picture/pictureview.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-#include "platform/backends.h"
-#include "platform/picture.h"
-#include "platform/pngfile.h"
+#include "platform/console/backends.h"
+#include "platform/picture/picture.h"
+#include "platform/picture/pngfile.h"
 #include "test_util.h"
 
 namespace warpnav {

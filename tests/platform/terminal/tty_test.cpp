@@ -1,6 +1,6 @@
 // The raw wait for one key after a child program, on a pseudo-terminal of the test's own; the
 // ways out that must give the terminal back (an abort, std::terminate).
-#include "platform/tty.h"
+#include "platform/terminal/tty.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,6 +1,6 @@
 // Child processes with posix_spawn: signals as system() handles them, errors reported through
 // errno.
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 #include <fcntl.h>
 #include <signal.h>
