@@ -170,16 +170,25 @@ void placesectors(SectorTable& warps, const _warp& sector, int dist, int maxdist
   });
 }
 
-void layout(SectorTable& warps, const _warp& start, int maxdist) {
+std::vector<int16_t> layout(SectorTable& warps, const _warp& start, int maxdist) {
   initscreen();
   initsectortoscreen(sectorcount(warps));
   findhome(start.sector, start.sector);
   SectorList links;
   placesectors(warps, start, 0, maxdist, links);
+  std::vector<int16_t> failed;
   while (!empty(links)) {
     const _list e = takefirst(links);
+    // findhome reports a failure exactly when the parent has a cell and the sector gets none.
+    const bool tried = hascell(e.from) && !hascell(e.sector);
     findhome(e.from, e.sector);
+    if (tried && !hascell(e.sector) &&
+        std::find(failed.begin(), failed.end(), e.sector) == failed.end())
+      failed.push_back(e.sector);
   }
+  // A sector that failed once may have found a cell from a later parent.
+  std::erase_if(failed, [](int16_t s) { return hascell(s); });
+  return failed;
 }
 
 }  // namespace warpnav

@@ -59,7 +59,8 @@ void findhome(int home, int n);
 void placesectors(SectorTable& warps, const _warp& sector, int dist, int maxdist, SectorList& l);
 
 // The whole layout of the map around `start`: clears the grid and the table, places the start,
-// walks to `maxdist` and places every target of the walk's list in order.
-void layout(SectorTable& warps, const _warp& start, int maxdist);
+// walks to `maxdist` and places every target of the walk's list in order. Returns the sectors
+// left off with "Seek failed", each once, in the order of their first failure.
+std::vector<int16_t> layout(SectorTable& warps, const _warp& start, int maxdist);
 
 }  // namespace warpnav

@@ -5,11 +5,13 @@
 
 #include "map/layout.h"
 #include "map/random.h"
+#include "map/scene.h"
 #include "platform/console/console.h"
-#include "platform/picture/graphics.h"
 #include "platform/console/palette.h"
+#include "platform/picture/graphics.h"
 #include "platform/picture/pngfile.h"
 #include "ui/input.h"
+#include "ui/pause.h"
 #include "universe/portclass.h"
 
 namespace warpnav {
@@ -35,7 +37,17 @@ void savepicture() {
 
 void domap(SectorTable& list, const _port* ports, const GameFiles& files) {
   const int16_t number = promptnumber("Sector to map around:  ");
-  if (!getsector(list, number)) return;
+  if (!getsector(list, number)) {
+    // Why there is no map, and the pause the command loop leaves to the map itself.
+    outputwindow();
+    clrscr();
+    if (number < 1 || number > sectorcount(list))
+      cprintf("Sector %d is not in the universe.", number);
+    else
+      cprintf("Sector %d is unexplored: it has no warps to map.", number);
+    pause();
+    return;
+  }
   view(list, ports, number, files);
 }
 
@@ -46,10 +58,11 @@ void view(SectorTable& warps, const _port* ports, int start, const GameFiles& fi
   GetDimensions(xdim, xlen, ydim, ylen, dist);
   // Graphics are up exactly when the console shows the picture.
   const bool up = display() == Display::picture;
-  graphpicture().file = files.mappicture(start);
+  graphpicture().file = files.mappicture(start, dist);
   graphpicture().thinlines = 4;  // the warps: one pixel wide where they are not one-way
-  layout(warps, *from, dist);
+  const std::vector<int16_t> unplaced = layout(warps, *from, dist);
   drawgrid(warps, ports);
+  if (up) graphpicture().scene = mapscene(warps, ports, start, dist, unplaced);
   // One key ends the map; P saves the picture first and waits again.
   for (;;) {
     const int key = getch();

@@ -11,11 +11,13 @@ namespace warpnav {
 // Half the width and half the height of a grid cell in pixels (18 and 19 in 640 x 480).
 extern int16_t xlen, ylen;
 
-// Command 8: asks for the sector; an unexplored one (or 0, or no number) ends the command at
-// once, otherwise the map of it. `files` names the PNG the map can be saved as.
+// Command 8: asks for the sector; for one not in the universe (or 0, or no number) or an
+// unexplored one it says why there is no map and pauses, otherwise the map of it. `files` names
+// the PNG the map can be saved as.
 void domap(SectorTable& list, const _port* ports, const GameFiles& files);
-// The map of explored sector `start`: asks the distance, draws, waits for a key (P saves the
-// picture as the PNG `files.mappicture(start)` and waits again), then back to the text screen.
+// The map of explored sector `start`: asks the distance, draws the picture and its scene for the
+// text map, waits for a key (P saves the picture as the PNG `files.mappicture(start, distance)`
+// and waits again), then back to the text screen.
 void view(SectorTable& warps, const _port* ports, int start, const GameFiles& files);
 // Asks the distance into `dist`, sets the grid's size (17 and 12), starts graphics, then sets
 // the half-cell sizes from the picture's size.

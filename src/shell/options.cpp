@@ -40,14 +40,15 @@ std::string takesectors(Options& o, std::string_view value) {
 
 std::string takemap(Options& o, std::string_view value) {
   if (parsepicturemode(value, o.map)) return {};
-  return "--map must be auto, symbols, sixel, kitty or iterm, not '" + std::string(value) + "'";
+  return "--map must be auto, text, symbols, sixel, kitty or iterm, not '" + std::string(value) +
+         "'";
 }
 
 constexpr OptionSpec kOptions[] = {
     {'h', "help", nullptr, "show this text and exit", takehelp},
     {'V', "version", nullptr, "show the version and exit", takeversion},
     {0, "sectors", "N", "the universe has N sectors, 1 to 30000 (default 1000)", takesectors},
-    {0, "map", "MODE", "how to draw the map: auto, symbols, sixel, kitty or iterm", takemap},
+    {0, "map", "MODE", "draw the map as auto, text, symbols, sixel, kitty or iterm", takemap},
 };
 
 const OptionSpec* findlong(std::string_view name) {
@@ -126,7 +127,7 @@ CommandLine parsecommandline(int argc, const char* const* argv, const char* mapd
   Options& o = line.options;
   if (mapdefault && *mapdefault && !parsepicturemode(mapdefault, o.map))
     return failed(std::move(line),
-                  "WARPNAV_MAP must be auto, symbols, sixel, kitty or iterm, not '" +
+                  "WARPNAV_MAP must be auto, text, symbols, sixel, kitty or iterm, not '" +
                       std::string(mapdefault) + "'");
   bool optionsdone = false, named = false;
   for (int i = 1; i < argc; ++i) {

@@ -65,8 +65,8 @@ std::string sectorshint(const std::string& warpfile, int sectors) {
 
 }  // namespace
 
-std::string GameFiles::mappicture(int sector) const {
-  return name + "-map-" + std::to_string(sector) + ".png";
+std::string GameFiles::mappicture(int sector, int distance) const {
+  return name + "-map-" + std::to_string(sector) + "-d" + std::to_string(distance) + ".png";
 }
 
 GameFiles gamefiles(const std::string& name) {

@@ -25,8 +25,9 @@ struct GameFiles {
   std::string warps;  // NAME.sct, likewise
   std::string notes;  // NAME.not, likewise
   std::string print;  // NAME.prn, which the page pause appends to
-  // The map picture around `sector`: NAME-map-SECTOR.png.
-  std::string mappicture(int sector) const;
+  // The map picture around `sector` to `distance` warps: NAME-map-SECTOR-dDISTANCE.png, so that
+  // maps of one sector at two distances are two files.
+  std::string mappicture(int sector, int distance) const;
 };
 // The files of the game `name`. A data file that does not exist as NAME.prt is looked for as
 // NAME.PRT, then with the base name in upper case too (DIR/NAME.PRT), as files copied from DOS

@@ -565,10 +565,12 @@ TEST(MapOptionTest, RejectsUnknownWaysOfDrawingBeforeReadingAnything) {
     const char* message;
   };
   const Case cases[] = {
-      {{"--map", "pictures", "g"}, {}, "--map must be auto, symbols, sixel, kitty or iterm"},
+      {{"--map", "pictures", "g"}, {}, "--map must be auto, text, symbols, sixel, kitty or iterm"},
       {{"--map=", "g"}, {}, "not ''"},
       {{"--map"}, {}, "--map must be"},
-      {{"g"}, {"WARPNAV_MAP=sixels"}, "WARPNAV_MAP must be auto, symbols, sixel, kitty or iterm"},
+      {{"g"},
+       {"WARPNAV_MAP=sixels"},
+       "WARPNAV_MAP must be auto, text, symbols, sixel, kitty or iterm"},
   };
   for (const Case& c : cases) {
     test::RunResult r = test::runwarpnav(dir.path, c.args, "", c.env);
@@ -577,9 +579,9 @@ TEST(MapOptionTest, RejectsUnknownWaysOfDrawingBeforeReadingAnything) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
   // Every valid value passes to the load (which then finds no files here).
-  for (const char* how : {"auto", "symbols", "sixel", "kitty", "iterm"}) {
-    test::RunResult r = test::runwarpnav(dir.path, {"--map", how, "g"}, "",
-                                         {std::string("WARPNAV_MAP=") + how});
+  for (const char* how : {"auto", "text", "symbols", "sixel", "kitty", "iterm"}) {
+    test::RunResult r =
+        test::runwarpnav(dir.path, {"--map", how, "g"}, "", {std::string("WARPNAV_MAP=") + how});
     EXPECT_EQ(r.out, "Initializing, please wait.\nPorts...Error:  g.prt not found.\n") << how;
   }
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/textmap/scene.h"
+
 namespace warpnav {
 
 // A text drawn on the picture, kept so that a display too coarse for small drawn digits can
@@ -24,6 +26,9 @@ struct Picture {
   // The colour of the picture's one-pixel lines, or -1: where the picture is shown far smaller
   // than it is, such lines are widened so that they do not fade into the background.
   int thinlines = -1;
+  // What the picture shows as a scene of labelled nodes, for a display that draws it in text
+  // cells instead of the pixels; empty for a picture without one.
+  TextScene scene;
 
   uint8_t at(int x, int y) const {
     return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];

@@ -150,9 +150,9 @@ std::vector<uint8_t> widenlines(const Picture& picture, int rx, int ry) {
 
 bool parsepicturemode(std::string_view value, PictureMode& mode) {
   static constexpr std::pair<std::string_view, PictureMode> kNames[] = {
-      {"auto", PictureMode::automatic}, {"symbols", PictureMode::symbols},
-      {"sixel", PictureMode::sixel},    {"kitty", PictureMode::kitty},
-      {"iterm", PictureMode::iterm},
+      {"auto", PictureMode::automatic},  {"text", PictureMode::text},
+      {"symbols", PictureMode::symbols}, {"sixel", PictureMode::sixel},
+      {"kitty", PictureMode::kitty},     {"iterm", PictureMode::iterm},
   };
   for (const auto& [name, m] : kNames)
     if (value == name) {
@@ -166,6 +166,8 @@ const char* picturemodename(PictureMode mode) {
   switch (mode) {
     case PictureMode::automatic:
       return "auto";
+    case PictureMode::text:
+      return "text";
     case PictureMode::symbols:
       return "symbols";
     case PictureMode::sixel:
@@ -202,7 +204,7 @@ PictureTerminal detectpictureterminal(const std::vector<std::string>& env, Pictu
   } else if (term.has(CHAFA_TERM_SEQ_BEGIN_SIXELS)) {
     t.mode = PictureMode::sixel;
   } else {
-    t.mode = PictureMode::symbols;
+    t.mode = PictureMode::text;
   }
   return t;
 }
@@ -211,7 +213,8 @@ PictureOutput renderpicture(const Picture& picture, const PictureTerminal& termi
                             const PictureArea& area) {
   PictureOutput out;
   if (picture.width <= 0 || picture.height <= 0) return out;
-  const bool pixels = terminal.mode != PictureMode::symbols;
+  // Text mode draws a picture without a scene as symbols.
+  const bool pixels = terminal.mode != PictureMode::symbols && terminal.mode != PictureMode::text;
   const int cellw = area.cellwidth > 0 ? area.cellwidth : kCellWidth;
   const int cellh = area.cellheight > 0 ? area.cellheight : kCellHeight;
   fitcells(picture, area, pixels, cellw, cellh, out.cols, out.rows);

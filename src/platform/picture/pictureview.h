@@ -11,22 +11,24 @@
 
 namespace warpnav {
 
-// How pictures are drawn: detected, or one way forced by the user.
-enum class PictureMode { automatic, symbols, sixel, kitty, iterm };
+// How pictures are drawn: detected, or one way forced by the user. `text` draws the scene a
+// picture carries in text cells (platform/textmap/) instead of its pixels.
+enum class PictureMode { automatic, text, symbols, sixel, kitty, iterm };
 
-// The mode an option value names: "auto", "symbols", "sixel", "kitty" or "iterm"; false for any
-// other value.
+// The mode an option value names: "auto", "text", "symbols", "sixel", "kitty" or "iterm"; false
+// for any other value.
 bool parsepicturemode(std::string_view value, PictureMode& mode);
 const char* picturemodename(PictureMode mode);
 
 // What a terminal can do with a picture.
 struct PictureTerminal {
-  PictureMode mode = PictureMode::symbols;  // never automatic
-  int colours = 16;                         // 2 (none), 8, 16, 256 or 16777216
-  bool utf8 = true;                         // symbols may be Unicode blocks; else ASCII only
+  PictureMode mode = PictureMode::text;  // never automatic
+  int colours = 16;                      // 2 (none), 8, 16, 256 or 16777216
+  bool utf8 = true;                      // symbols may be Unicode blocks; else ASCII only
 };
-// The best way to draw on the terminal the environment `env` ("NAME=value" strings) describes,
-// unless `wanted` forces a mode; `utf8` is whether the locale writes UTF-8.
+// The best way to draw on the terminal the environment `env` ("NAME=value" strings) describes
+// (an image protocol, else text), unless `wanted` forces a mode; `utf8` is whether the locale
+// writes UTF-8.
 PictureTerminal detectpictureterminal(const std::vector<std::string>& env, PictureMode wanted,
                                       bool utf8);
 

@@ -26,6 +26,7 @@
 #include "platform/picture/pictureview.h"
 #include "platform/terminal/termmap.h"
 #include "platform/terminal/tty.h"
+#include "platform/textmap/textmap.h"
 
 extern char** environ;
 
@@ -59,6 +60,8 @@ struct TerminalState {
   PictureTerminal pictures;          // how this terminal draws pictures
   const Picture* picture = nullptr;  // shown in place of the cells while set
   bool picturedrawn = false;         // the picture is on the terminal as it stands
+  TextMapStyle mapstyle;             // what the text map may use on this terminal
+  TextMapView mapview;               // the part of the text map shown, while it is up
 };
 TerminalState term;
 
@@ -279,8 +282,60 @@ void drawnotice() {
   wrefresh(stdscr);
 }
 
+// Whether the picture shown is drawn as its scene in text cells.
+bool textmapshown() {
+  return term.picture && term.pictures.mode == PictureMode::text &&
+         !term.picture->scene.nodes.empty();
+}
+
+// The text map over the whole terminal, through curses like the text screen; its last row shows
+// the newest message's last line, or the map's keys.
+void drawtextmapscreen() {
+  curs_set(0);
+  const std::vector<std::u32string> lines = wrapreport(term.reports, std::max(cols(), 1));
+  const TextFrame frame =
+      drawtextmap(term.picture->scene, term.mapstyle, cols(), rows(), term.mapview,
+                  lines.empty() ? std::u32string() : lines.back());
+  werase(stdscr);
+  for (int row = 0; row < frame.rows; ++row)
+    for (int col = 0; col < frame.cols; ++col) {
+      const TextCell& c = frame.at(col, row);
+      CellLook look = celllook(static_cast<uint8_t>(c.colour & 15), term.palette);
+      if (look.blank) look = celllook(7, term.palette);
+      attr_t a = lookattrs(look);
+      if (c.dim) a |= A_DIM;
+      if (c.reverse) a |= A_REVERSE;
+      wchar_t text[2] = {static_cast<wchar_t>(c.ch), 0};
+      cchar_t cell;
+      setcchar(&cell, text, a, static_cast<short>(look.pair), nullptr);
+      mvwadd_wchnstr(stdscr, row, col, &cell, 1);
+    }
+  wrefresh(stdscr);
+  term.picturedrawn = true;
+  term.shownvalid = false;
+}
+
+// The keys that move the text map's view: the arrows, and h j k l.
+bool pankey(const KeyEvent& key, Pan& where) {
+  if (key.code == 'h' || (key.code == 0 && key.scan == scan::kLeft))
+    where = Pan::left;
+  else if (key.code == 'l' || (key.code == 0 && key.scan == scan::kRight))
+    where = Pan::right;
+  else if (key.code == 'k' || (key.code == 0 && key.scan == scan::kUp))
+    where = Pan::up;
+  else if (key.code == 'j' || (key.code == 0 && key.scan == scan::kDown))
+    where = Pan::down;
+  else
+    return false;
+  return true;
+}
+
 // The line under a picture: the pending messages, raw like the picture itself.
 void drawpictureline() {
+  if (textmapshown()) {
+    drawtextmapscreen();
+    return;
+  }
   std::string line = "\x1b[" + std::to_string(rows()) + ";1H\x1b[0m\x1b[2K";
   // The newest message's last line: the picture leaves room for one.
   const std::vector<std::u32string> lines = wrapreport(term.reports, std::max(cols(), 1));
@@ -293,6 +348,10 @@ void drawpictureline() {
 // The picture over the whole terminal but its last row, which says what the picture's keys did.
 // Curses is told the screen is blank, so that the text screen is drawn whole again afterwards.
 void drawpicture() {
+  if (textmapshown()) {
+    drawtextmapscreen();
+    return;
+  }
   werase(stdscr);
   clearok(curscr, TRUE);
   wrefresh(stdscr);
@@ -320,6 +379,7 @@ void leavepicture() {
   term.picture = nullptr;
   term.picturedrawn = false;
   term.shownvalid = false;
+  term.mapview = TextMapView{};
   curs_set(1);
 }
 
@@ -403,6 +463,12 @@ std::optional<KeyEvent> nextkey(bool wait) {
     // Ctrl-Z: the stop handler gives the terminal back while the process is stopped; once it is
     // continued, the next read restores the modes and redraws (comebackfromstop).
     if (k.meaning == KeyMeaning::suspend) stopself();
+    // The text map's own keys move its view and never reach the console.
+    if (Pan where; k.meaning == KeyMeaning::key && textmapshown() && pankey(k.key, where)) {
+      pantextmap(term.mapview, where);
+      drawtextmapscreen();
+      continue;
+    }
     if (k.meaning == KeyMeaning::key) return k.key;
   }
 }
@@ -618,6 +684,12 @@ std::unique_ptr<ConsoleBackend> maketerminal(std::string& error, PictureMode pic
   std::vector<std::string> env;
   for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
   term.pictures = detectpictureterminal(env, pictures, term.utf8);
+  // Braille and arrows where the locale writes UTF-8 and the terminal has the glyphs: the
+  // Linux console's fonts lack Braille.
+  term.mapstyle.unicode = term.utf8 && ::wcwidth(static_cast<wchar_t>(0x2800)) == 1 &&
+                          ::wcwidth(static_cast<wchar_t>(0x2190)) == 1 &&
+                          std::strncmp(type, "linux", 5) != 0;
+  term.mapstyle.colours = term.palette.color;
   term.keys = FunctionKeyCodes{};
   bindkeypad(term.keys);
   term.keys.enter = KEY_ENTER;

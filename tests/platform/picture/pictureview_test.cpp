@@ -33,10 +33,11 @@ TEST(PictureViewTest, ModeNames) {
     PictureMode mode;
   };
   const Case cases[] = {
-      {"auto", true, PictureMode::automatic}, {"symbols", true, PictureMode::symbols},
-      {"sixel", true, PictureMode::sixel},    {"kitty", true, PictureMode::kitty},
-      {"iterm", true, PictureMode::iterm},    {"Sixel", false, PictureMode::automatic},
-      {"", false, PictureMode::automatic},    {"sixels", false, PictureMode::automatic}};
+      {"auto", true, PictureMode::automatic},   {"text", true, PictureMode::text},
+      {"symbols", true, PictureMode::symbols},  {"sixel", true, PictureMode::sixel},
+      {"kitty", true, PictureMode::kitty},      {"iterm", true, PictureMode::iterm},
+      {"Sixel", false, PictureMode::automatic}, {"", false, PictureMode::automatic},
+      {"sixels", false, PictureMode::automatic}};
   for (const Case& c : cases) {
     PictureMode m = PictureMode::automatic;
     EXPECT_EQ(parsepicturemode(c.name, m), c.ok) << c.name;
@@ -57,8 +58,12 @@ TEST(PictureViewTest, DetectionPicksTheTerminalsProtocolUnlessOneIsForced) {
   EXPECT_EQ(detectpictureterminal({"TERM=mlterm"}, PictureMode::automatic, true).mode,
             PictureMode::sixel);
   PictureTerminal plain = detectpictureterminal({"TERM=linux"}, PictureMode::automatic, true);
-  EXPECT_EQ(plain.mode, PictureMode::symbols);
+  EXPECT_EQ(plain.mode, PictureMode::text);  // no image protocol: the map in text cells
   EXPECT_GE(plain.colours, 8);
+  EXPECT_EQ(detectpictureterminal({"TERM=tmux-256color"}, PictureMode::automatic, true).mode,
+            PictureMode::text);
+  EXPECT_EQ(detectpictureterminal({"TERM=linux"}, PictureMode::symbols, true).mode,
+            PictureMode::symbols);
   // The user's choice wins over detection, either way.
   EXPECT_EQ(detectpictureterminal({"TERM=linux"}, PictureMode::kitty, true).mode,
             PictureMode::kitty);
