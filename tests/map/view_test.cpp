@@ -11,8 +11,8 @@
 #include "map/layout.h"
 #include "map/map_fixtures.h"
 #include "map/random.h"
-#include "platform/picture/graphics.h"
 #include "platform/console/palette.h"
+#include "platform/picture/graphics.h"
 #include "platform/picture/pngfile.h"
 #include "shell/commands.h"
 #include "test_util.h"
@@ -224,23 +224,39 @@ TEST_F(MapTest, CommandEightAsksTwiceDrawsWaitsAndComesBackWithoutAPause) {
   EXPECT_EQ(display(), Display::text);
   EXPECT_NE(test::row(11).find("Max distance to include: 2"), std::string::npos) << test::row(11);
   EXPECT_FALSE(avoided(session.universe.warps, 10));
-  // The batch screen wrote the picture at its wait, under the game's name and the sector.
+  // The batch screen wrote the picture at its wait, under the game's name, the sector and the
+  // distance.
   Picture written;
   std::string error;
-  ASSERT_TRUE(readpng(dir.file("game-map-10.png"), written, error)) << error;
+  ASSERT_TRUE(readpng(dir.file("game-map-10-d2.png"), written, error)) << error;
   EXPECT_EQ(written.pixels, graphpicture().pixels);
   EXPECT_EQ(graphpicture().texts.size(), 7u);  // 10 to 14, and 15 and 16 two warps away
 }
 
-TEST_F(MapTest, NoMapWithoutAnExploredSector) {
-  for (const char* reply : {"0", "12", "x", "1001", "-10"}) {
-    SCOPED_TRACE(reply);
-    auto& b = test::scripted(std::string(reply) + "\r");
+TEST_F(MapTest, NoMapWithoutAnExploredSectorAndTheReasonBeforeThePause) {
+  const struct {
+    const char* reply;
+    const char* why;
+  } cases[] = {
+      {"0", "Sector 0 is not in the universe."},
+      {"x", "Sector 0 is not in the universe."},
+      {"1001", "Sector 1001 is not in the universe."},
+      {"-10", "Sector -10 is not in the universe."},
+      {"12", "Sector 12 is unexplored: it has no warps to map."},
+      {"1000", "Sector 1000 is unexplored: it has no warps to map."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    auto& b = test::scripted(std::string(c.reply) + "\r\r");
     process(8, session);
-    EXPECT_NE(test::row(11).find("Sector to map around:  "), std::string::npos);
     EXPECT_EQ(test::row(11).find("Max distance"), std::string::npos);
-    EXPECT_TRUE(b.pages.empty());
-    EXPECT_FALSE(std::filesystem::exists(dir.file("game-map-10.png")));
+    // One page: the reason in the output window, at the pause.
+    ASSERT_EQ(b.pages.size(), 1u);
+    EXPECT_NE(b.pages[0].find("Sector to map around:  "), std::string::npos);
+    EXPECT_NE(b.pages[0].find(std::string("\n") + c.why + "\n"), std::string::npos) << b.pages[0];
+    EXPECT_NE(b.pages[0].find("[Press any key]"), std::string::npos);
+    EXPECT_EQ(display(), Display::text);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("game-map-10-d1.png")));
   }
 }
 
@@ -256,7 +272,7 @@ TEST_F(MapTest, DistanceZeroShowsTheStartAloneOnTheStars) {
 TEST_F(MapTest, PSavesThePictureAndSaysWhereThenAnyOtherKeyEndsTheMap) {
   auto& b = test::scripted("10\r1\rpPq");
   process(8, session);
-  const std::string file = dir.file("game-map-10.png");
+  const std::string file = dir.file("game-map-10-d1.png");
   EXPECT_EQ(b.reports, "Map written to " + file + "\n" + "Map written to " + file + "\n");
   Picture written;
   std::string error;
@@ -271,7 +287,7 @@ TEST_F(MapTest, APictureThatCannotBeSavedIsReportedAndTheMapGoesOn) {
   process(8, session);
   // At both waits (batch mode saves there) and on P.
   const std::string line =
-      "Cannot write " + dir.file("missing/game-map-10.png") + ": No such file or directory\n";
+      "Cannot write " + dir.file("missing/game-map-10-d1.png") + ": No such file or directory\n";
   EXPECT_EQ(b.reports, line + line + line);
   EXPECT_EQ(display(), Display::text);
 }
@@ -305,7 +321,7 @@ TEST_F(MapTest, WithoutGraphicsTheErrorIsReportedAndTheKeyStillAwaited) {
   EXPECT_EQ(b.reports, "Graphics error: no pictures here");
   EXPECT_EQ(display(), Display::text);
   EXPECT_EQ(getch(), 'z');  // the P ended the map: there is nothing to save
-  EXPECT_FALSE(std::filesystem::exists(dir.file("game-map-10.png")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("game-map-10-d1.png")));
 }
 
 // The example universe through the real binary in batch mode, and the same map drawn here.
@@ -326,7 +342,7 @@ TEST_F(BatchMapTest, ThePngWrittenInBatchModeIsThePictureDrawnHere) {
   EXPECT_EQ(r.err, "");
   Picture batch;
   std::string error;
-  ASSERT_TRUE(readpng(dir.file("kesrun-map-1.png"), batch, error)) << error;
+  ASSERT_TRUE(readpng(dir.file("kesrun-map-1-d3.png"), batch, error)) << error;
 
   Session s;
   test::TempDir here;
@@ -348,13 +364,13 @@ TEST_F(BatchMapTest, MessagesWhileTheMapIsUpGoToStandardErrorAndInputEndingThere
   EXPECT_EQ(r.out.find("FIND"), std::string::npos);
   EXPECT_NE(r.err.find("FIND:  Seek failed!\n"), std::string::npos);
   EXPECT_EQ(r.err.substr(r.err.size() - 12), "input ended\n");
-  EXPECT_TRUE(std::filesystem::exists(dir.file("kesrun-map-1.png")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("kesrun-map-1-d40.png")));
 }
 
 TEST_F(BatchMapTest, PAtTheMapSaysWhereThePictureWent) {
   test::RunResult r = run("\n8\n1\n2\nP\n0\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "Map written to kesrun-map-1.png\n");
+  EXPECT_EQ(r.err, "Map written to kesrun-map-1-d2.png\n");
 }
 
 }  // namespace

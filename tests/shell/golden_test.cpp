@@ -34,7 +34,7 @@ const Golden kGolden[] = {
     {"cmd05-ports-by-class", "5\n1\n2\n\n5\nbbs\n451\n\n5\n9\nx\n\n"},
     {"cmd06-home-sectors", "6\n30\n" + kPages + "6\n3\n" + kPages},
     {"cmd07-course", "7\n1\n500\n\n7\n12\n12\n\n7\n1\n1001\n\n7\n33\n1\n\n"},
-    {"cmd08-map", "8\n1\n3\n\n8\n0\n"},
+    {"cmd08-map", "8\n1\n3\n\n8\n0\n\n8\n5\n\n8\n1001\n\n"},
     {"cmd09-close-features",
      "9\nO\n1\n12\n" + kPages + "9\nu\n1\n3\n" + kPages + "9\nx\n\n9\np\n2\n0\n\n"},
     {"cmd09-ports-long-listing", "9\nPort\n1\n9\n" + kPages},

@@ -474,9 +474,9 @@ TEST_F(TerminalTest, MapShowsSymbolsWithReadableNumbersAndGivesTheScreenBack) {
   EXPECT_NE(capture(true).find("48;5;"), std::string::npos);
 
   keys("P");
-  ASSERT_TRUE(waitline(40, "Map written to m-map-101.png")) << last_;
+  ASSERT_TRUE(waitline(40, "Map written to m-map-101-d3.png")) << last_;
   struct stat st {};
-  EXPECT_EQ(::stat(dir_.file("m-map-101.png").c_str(), &st), 0);
+  EXPECT_EQ(::stat(dir_.file("m-map-101-d3.png").c_str(), &st), 0);
 
   resize(80, 24);
   ASSERT_TRUE(waitfor([&](const std::vector<std::string>& ls) {
