@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -225,13 +226,20 @@ TEST_F(LayoutTest, ADenseUniverseFillsTheGridAndReportsEverySeekThatFails) {
     text += "\n";
   }
   SectorTable warps = test::makewarps(text);
-  layout(warps, *getsector(warps, 1), 12);
+  const std::vector<int16_t> unplaced = layout(warps, *getsector(warps, 1), 12);
   expectconsistent();
   // Random cells fill nearly every cell before seeks begin to fail.
   EXPECT_GE(placedcount(), 190);
   const size_t failures = occurrences(reports(), "FIND:  Seek failed!\n");
   EXPECT_GT(failures, 0u);
   EXPECT_EQ(reports().size(), failures * std::string("FIND:  Seek failed!\n").size());
+  // The sectors left off: each once, none of them on the map, no more than the failures.
+  ASSERT_FALSE(unplaced.empty());
+  EXPECT_LE(unplaced.size(), failures);
+  std::vector<int16_t> sorted = unplaced;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+  for (int16_t s : unplaced) EXPECT_EQ(onscreen[static_cast<size_t>(s)].visible, 0) << s;
 }
 
 TEST_F(LayoutTest, AThirtyThousandSectorChainIsWalkedWithoutDeepRecursion) {
@@ -250,7 +258,7 @@ TEST_F(LayoutTest, AThirtyThousandSectorChainIsWalkedWithoutDeepRecursion) {
   freelist(links);
 
   resetavoid(warps);
-  layout(warps, *getsector(warps, 1), 30000);
+  const std::vector<int16_t> unplaced = layout(warps, *getsector(warps, 1), 30000);
   expectconsistent();
   // The chain is placed from its start until one sector finds no cell; every sector after it
   // hangs from one without a cell, so is not placed and not reported.
@@ -259,6 +267,8 @@ TEST_F(LayoutTest, AThirtyThousandSectorChainIsWalkedWithoutDeepRecursion) {
   EXPECT_GT(placed, 150);
   for (int s = 1; s <= placed; ++s) ASSERT_EQ(onscreen[s].visible, 1) << s;
   for (int s = placed + 1; s <= 30000; ++s) ASSERT_EQ(onscreen[s].visible, 0) << s;
+  // Only the one that failed counts as not placed: the rest were never tried.
+  EXPECT_EQ(unplaced, (std::vector<int16_t>{static_cast<int16_t>(placed + 1)}));
 }
 
 }  // namespace

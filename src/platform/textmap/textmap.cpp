@@ -125,23 +125,31 @@ void drawedge(Canvas& canvas, const Placed& from, const Placed& to, const SceneE
               const TextMapStyle& style) {
   const int x0 = dotx(from.col), y0 = doty(from.row), x1 = dotx(to.col), y1 = doty(to.row);
   const int colour = style.colours ? edge.colour : kLightGrey;
-  const char32_t stroke = asciistroke(x1 - x0, y1 - y0);
-  eachdot(x0, y0, x1, y1, [&](int x, int y) {
-    const int col = x / 2, row = y / 4;
-    if (!canvas.inside(col, row)) return;
+  // A cell the line may draw in: not a label's, not an arrowhead's.
+  auto open = [&](int col, int row) {
+    if (!canvas.inside(col, row)) return false;
     const size_t i = canvas.index(col, row);
-    if (canvas.label[i] || canvas.head[i]) return;
-    TextCell& cell = canvas.cells[i];
-    if (style.unicode) {
+    return !canvas.label[i] && !canvas.head[i];
+  };
+  if (style.unicode) {
+    eachdot(x0, y0, x1, y1, [&](int x, int y) {
+      if (!open(x / 2, y / 4)) return;
       static constexpr uint8_t kBits[4][2] = {
           {0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+      const size_t i = canvas.index(x / 2, y / 4);
       canvas.dots[i] |= kBits[y % 4][x % 2];
-      cell.ch = kBraille + canvas.dots[i];
-    } else {
-      cell.ch = cell.ch == U' ' || cell.ch == stroke ? stroke : U'+';
-    }
-    cell.colour = colour;
-  });
+      canvas.cells[i] = TextCell{kBraille + canvas.dots[i], colour};
+    });
+  } else {
+    // A stroke a cell, stepped cell by cell: by dots, two lines leaving one label would share
+    // the cells round it.
+    const char32_t stroke = asciistroke(x1 - x0, y1 - y0);
+    eachdot(from.col, from.row, to.col, to.row, [&](int col, int row) {
+      if (!open(col, row)) return;
+      TextCell& cell = canvas.cells[canvas.index(col, row)];
+      cell = TextCell{cell.ch == U' ' || cell.ch == stroke ? stroke : U'+', colour};
+    });
+  }
   if (edge.kind != EdgeKind::oneway) return;
   // The head: the first cell from the target back along the line that no label takes.
   bool found = false;
@@ -292,6 +300,16 @@ TextFrame drawtextmap(const TextScene& scene, const TextMapStyle& style, int col
       frame.cells[static_cast<size_t>(row + 1) * static_cast<size_t>(frame.cols) +
                   static_cast<size_t>(col)] = canvas.cells[canvas.index(mc, mr)];
     }
+  // A label the view's edge cuts would read as another number: it shows whole or not at all.
+  for (const Placed& p : placed) {
+    const int first = p.first + shiftcols, row = p.row + shiftrows + 1;
+    const int len = static_cast<int>(p.core.size() + p.more.size());
+    if (first >= 0 && first + len <= areacols) continue;
+    if (row < 1 || row > arearows) continue;
+    for (int col = std::max(first, 0); col < std::min(first + len, areacols); ++col)
+      frame.cells[static_cast<size_t>(row) * static_cast<size_t>(frame.cols) +
+                  static_cast<size_t>(col)] = TextCell{};
+  }
   return frame;
 }
 
