@@ -1,0 +1,235 @@
+// The map's scene for the text map: its nodes in the layout's cells, its warps, its title; and
+// the example universe drawn in text cells, every number a word in the layout's order.
+#include "map/scene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "map/layout.h"
+#include "map/random.h"
+#include "platform/console/palette.h"
+#include "platform/textmap/textmap.h"
+#include "test_util.h"
+#include "universe/load.h"
+
+namespace warpnav {
+namespace {
+
+// Where each number stands in a frame's map rows: split at everything that is not a digit or
+// the + of a count; a word's number is its part before the +. Numbers seen twice map to -1.
+std::map<int, std::pair<int, int>> words(const TextFrame& f) {
+  std::map<int, std::pair<int, int>> out;
+  for (int row = 1; row + 1 < f.rows; ++row) {
+    const std::u32string text = f.rowtext(row) + U' ';
+    int start = -1;
+    for (int col = 0; col < static_cast<int>(text.size()); ++col) {
+      const char32_t c = text[static_cast<size_t>(col)];
+      const bool part = (c >= U'0' && c <= U'9') || c == U'+';
+      if (part && start < 0) start = col;
+      if (part || start < 0) continue;
+      std::string word;
+      for (int k = start; k < col; ++k) word += static_cast<char>(text[static_cast<size_t>(k)]);
+      start = -1;
+      const std::string number = word.substr(0, word.find('+'));
+      if (number.empty()) continue;
+      const int n = std::stoi(number);
+      if (out.count(n))
+        out[n] = {-1, -1};
+      else
+        out[n] = {col - static_cast<int>(word.size()), row};
+    }
+  }
+  return out;
+}
+
+std::vector<int> placedsectors() {
+  std::vector<int> out;
+  for (size_t s = 0; s < onscreen.size(); ++s)
+    if (onscreen[s].visible) out.push_back(static_cast<int>(s));
+  return out;
+}
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetmaprandom();
+    test::scripted("");
+  }
+  void TearDown() override { setbackend(nullptr); }
+};
+
+TEST_F(SceneTest, NodesTakeTheLayoutsCellsAndEveryWarpBetweenThemIsOneEdge) {
+  // 10 warps to 11 (back), 12 (unexplored), 13 (back) and 14 (one way: 14 goes on to 15);
+  // 13 also to 16. 11 has a class-4 port, 13 a class-3 one.
+  SectorTable warps = test::makewarps("10 11 12 13 14\n11 10\n13 10 16\n14 15\n");
+  PortTree ports =
+      test::porttree({test::portat(11, 100, 100, -100), test::portat(13, 100, -100, -100)});
+  const std::vector<int16_t> unplaced = layout(warps, *getsector(warps, 10), 1);
+  const TextScene s = mapscene(warps, ports.root, 10, 1, unplaced);
+  // In grid order: 13 at (7, 6), 11 at (8, 5), 10 at (8, 6), 12 at (8, 7), 14 at (9, 6); every
+  // even line of the grid half a cell on.
+  struct Want {
+    const char* label;
+    int x, y;
+    NodeKind kind;
+    int colour, more;
+    bool focus;
+  };
+  const Want want[] = {
+      {"13", 14, 6, NodeKind::marked, kCyan, 1, false},
+      {"11", 15, 5, NodeKind::marked, kRed, 0, false},
+      {"10", 16, 6, NodeKind::plain, 7, 0, true},
+      {"12", 15, 7, NodeKind::dim, 7, 0, false},
+      {"14", 18, 6, NodeKind::plain, 7, 1, false},
+  };
+  ASSERT_EQ(s.nodes.size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(want[i].label);
+    const SceneNode& n = s.nodes[i];
+    EXPECT_EQ(n.label, want[i].label);
+    EXPECT_EQ(n.x, want[i].x);
+    EXPECT_EQ(n.y, want[i].y);
+    EXPECT_EQ(n.kind, want[i].kind);
+    if (n.kind == NodeKind::marked) {
+      EXPECT_EQ(n.colour, want[i].colour);
+    }
+    EXPECT_EQ(n.more, want[i].more);
+    EXPECT_EQ(n.focus, want[i].focus);
+  }
+  struct Edge {
+    int from, to;
+    EdgeKind kind;
+  };
+  const Edge edges[] = {{0, 2, EdgeKind::both},
+                        {1, 2, EdgeKind::both},
+                        {2, 3, EdgeKind::open},
+                        {2, 4, EdgeKind::oneway}};
+  ASSERT_EQ(s.edges.size(), std::size(edges));
+  for (size_t i = 0; i < std::size(edges); ++i) {
+    EXPECT_EQ(s.edges[i].from, edges[i].from) << i;
+    EXPECT_EQ(s.edges[i].to, edges[i].to) << i;
+    EXPECT_EQ(s.edges[i].kind, edges[i].kind) << i;
+    EXPECT_EQ(s.edges[i].colour, kRed) << i;
+  }
+  EXPECT_EQ(s.title, "Sector 10, 1 warp out: 5 sectors");
+  EXPECT_EQ(s.keys, "P save picture  arrows move  other keys: back");
+  EXPECT_EQ(s.digits, 4);
+}
+
+TEST_F(SceneTest, TheTitleNamesTheSectorsLeftOff) {
+  // Every sector k warps back to k / 2 and on to 2k and 2k + 1: far more than the grid holds.
+  std::string text;
+  for (int k = 1; k <= 1000; ++k) {
+    text += std::to_string(k);
+    for (int w : {k / 2, 2 * k, 2 * k + 1})
+      if (w >= 1 && w <= 1000) text += " " + std::to_string(w);
+    text += "\n";
+  }
+  SectorTable warps = test::makewarps(text);
+  const std::vector<int16_t> unplaced = layout(warps, *getsector(warps, 1), 12);
+  ASSERT_FALSE(unplaced.empty());
+  const TextScene s = mapscene(warps, nullptr, 1, 12, unplaced);
+  std::string list;
+  for (int16_t u : unplaced) list += (list.empty() ? "" : ", ") + std::to_string(u);
+  EXPECT_EQ(s.title, "Sector 1, 12 warps out: " + std::to_string(placedsectors().size()) +
+                         " sectors; not placed: " + list);
+  EXPECT_EQ(s.nodes.size(), placedsectors().size());
+}
+
+// Checks that every placed sector's number is a word of its own in `f`, and that the frame keeps
+// the grid's order: across within a grid line, down within a grid column.
+void expectwordsinorder(const TextFrame& f) {
+  const auto seen = words(f);
+  const std::vector<int> placed = placedsectors();
+  ASSERT_EQ(seen.size(), placed.size());
+  for (int s : placed) {
+    const auto at = seen.find(s);
+    ASSERT_NE(at, seen.end()) << "sector " << s << " is not a word on the screen";
+    ASSERT_GE(at->second.first, 0) << "sector " << s << " is on the screen twice";
+  }
+  for (int a : placed)
+    for (int b : placed) {
+      const _pair &pa = onscreen[static_cast<size_t>(a)], &pb = onscreen[static_cast<size_t>(b)];
+      const auto wa = seen.at(a), wb = seen.at(b);
+      if (pa.col == pb.col && pa.row < pb.row) {
+        EXPECT_EQ(wa.second, wb.second) << a << " and " << b;
+        EXPECT_LT(wa.first, wb.first) << a << " and " << b;
+      }
+      if (pa.row == pb.row && pa.col < pb.col) {
+        EXPECT_LT(wa.second, wb.second) << a << " and " << b;
+      }
+    }
+}
+
+TEST_F(SceneTest, TheExampleAtDistanceThreeIsReadableAtEveryTerminalSize) {
+  Universe u;
+  ASSERT_TRUE(
+      loaduniverse(gamefiles(std::string(WARPNAV_SOURCE_DIR) + "/examples/kesrun"), u).ok());
+  // Every explored sector at 80 x 24, a few at the larger sizes.
+  std::vector<std::tuple<int, int, int>> runs;
+  for (int s = 1; s <= 1000; ++s)
+    if (getsector(u.warps, s)) runs.emplace_back(s, 80, 24);
+  for (const int start : {1, 12, 100, 423, 531, 999})
+    for (const auto& [cols, rows] : {std::pair{80, 25}, {132, 43}, {200, 60}})
+      runs.emplace_back(start, cols, rows);
+  ASSERT_EQ(runs.size(), 800u + 18u);
+  for (const auto& [start, cols, rows] : runs) {
+    {
+      SCOPED_TRACE(testing::Message() << "sector " << start << " at " << cols << "x" << rows);
+      resetavoid(u.warps);
+      const _warp* from = getsector(u.warps, start);
+      ASSERT_NE(from, nullptr);
+      const std::vector<int16_t> unplaced = layout(u.warps, *from, 3);
+      const TextScene s = mapscene(u.warps, u.ports.root, start, 3, unplaced);
+      TextMapView view;
+      const TextFrame f = drawtextmap(s, {}, cols, rows, view);
+      EXPECT_LE(f.mapcols, cols);
+      EXPECT_LE(f.maprows, rows - 2);
+      expectwordsinorder(f);
+    }
+  }
+}
+
+TEST_F(SceneTest, FiveDigitSectorsOfATwentyThousandSectorUniverse) {
+  // A ring of twelve sectors from 19989 to 20000, each also warping to its opposite.
+  std::string text;
+  for (int k = 19989; k <= 20000; ++k) {
+    const int next = k == 20000 ? 19989 : k + 1, before = k == 19989 ? 20000 : k - 1;
+    const int opposite = (k - 19989 + 6) % 12 + 19989;
+    text += std::to_string(k) + " " + std::to_string(before) + " " + std::to_string(next) + " " +
+            std::to_string(opposite) + "\n";
+  }
+  std::string file;
+  for (int k = 1; k < 19989; ++k) file += std::to_string(k) + " 0\n";
+  SectorTable warps = test::makewarps(file + text, 20000);
+  const std::vector<int16_t> unplaced = layout(warps, *getsector(warps, 20000), 6);
+  EXPECT_TRUE(unplaced.empty());
+  const TextScene s = mapscene(warps, nullptr, 20000, 6, unplaced);
+  EXPECT_EQ(s.digits, 5);
+  ASSERT_EQ(s.nodes.size(), 12u);
+  TextMapView view;
+  const TextFrame f = drawtextmap(s, {}, 80, 24, view);
+  EXPECT_GE(f.blockwidth, 7);
+  expectwordsinorder(f);
+  // Without colours too, where each label is bracketed by its kind.
+  TextMapView plainview;
+  const TextFrame plain = drawtextmap(s, TextMapStyle{false, false}, 80, 24, plainview);
+  const std::u32string all = [&] {
+    std::u32string t;
+    for (int row = 0; row < plain.rows; ++row) t += plain.rowtext(row) + U'\n';
+    return t;
+  }();
+  EXPECT_NE(all.find(U"*20000*"), std::u32string::npos);
+  for (int k = 19989; k < 20000; ++k) {
+    const std::string n = std::to_string(k);
+    EXPECT_NE(all.find(std::u32string(n.begin(), n.end())), std::u32string::npos) << k;
+  }
+}
+
+}  // namespace
+}  // namespace warpnav
