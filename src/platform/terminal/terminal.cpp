@@ -463,8 +463,10 @@ std::optional<KeyEvent> nextkey(bool wait) {
     // Ctrl-Z: the stop handler gives the terminal back while the process is stopped; once it is
     // continued, the next read restores the modes and redraws (comebackfromstop).
     if (k.meaning == KeyMeaning::suspend) stopself();
-    // The text map's own keys move its view and never reach the console.
+    // The text map's own keys move its view and never reach the console; the messages have
+    // been seen.
     if (Pan where; k.meaning == KeyMeaning::key && textmapshown() && pankey(k.key, where)) {
+      term.reports.clear();
       pantextmap(term.mapview, where);
       drawtextmapscreen();
       continue;

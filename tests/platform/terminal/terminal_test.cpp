@@ -8,13 +8,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "map/layout.h"
+#include "map/random.h"
+#include "platform/picture/graphics.h"
+#include "platform/textmap/textmap.h"
+#include "shell/commands.h"
 #include "test_util.h"
+#include "universe/load.h"
 
 namespace warpnav {
 namespace {
@@ -488,6 +496,267 @@ TEST_F(TerminalTest, MapShowsSymbolsWithReadableNumbersAndGivesTheScreenBack) {
   EXPECT_NE(row(5).find("Display sector infomation"), std::string::npos) << last_;
   EXPECT_EQ(row(11).find("[Press any key]"), std::string::npos) << last_;
   EXPECT_EQ(last_.find("101"), std::string::npos) << "the picture's traces stay:\n" << last_;
+  keys("0 Enter");
+  ASSERT_TRUE(waitany("EXITED:0")) << last_;
+}
+
+// The maps of one run of the program, drawn here in the same order from the same random numbers,
+// so that each is the map the program shows: its sectors' cells and its scene.
+class MapReplay {
+ public:
+  explicit MapReplay(const test::TempDir& dir) {
+    session_.files = gamefiles(here_.file("kesrun"));
+    loaded_ = loaduniverse(gamefiles(dir.file("kesrun")), session_.universe).ok();
+    resetmaprandom();
+  }
+  ~MapReplay() { setbackend(nullptr); }
+  bool loaded() const { return loaded_; }
+  // The next map: sector `start` at `dist`; the placed sectors with their cells (across, down).
+  std::map<int, std::pair<int, int>> next(int start, int dist) {
+    test::scripted(std::to_string(start) + "\r" + std::to_string(dist) + "\rq");
+    process(8, session_);
+    std::map<int, std::pair<int, int>> cells;
+    for (size_t s = 0; s < onscreen.size(); ++s)
+      if (onscreen[s].visible) cells[static_cast<int>(s)] = {onscreen[s].row, onscreen[s].col};
+    return cells;
+  }
+  const TextScene& scene() const { return graphpicture().scene; }
+
+ private:
+  test::TempDir here_;
+  Session session_;
+  bool loaded_ = false;
+};
+
+std::u32string decodeutf8(const std::string& s) {
+  std::u32string out;
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t cp = len == 1 ? c : c & (0x3F >> (len - 1));
+    for (int k = 1; k < len && i + static_cast<size_t>(k) < s.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
+    out += cp;
+    i += static_cast<size_t>(len);
+  }
+  return out;
+}
+
+std::string encodeutf8(const std::u32string& s) {
+  std::string out;
+  for (char32_t cp : s) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The numbers on the map's rows of a capture (all but the first and the last), split at blanks
+// and line characters: each with its column and row, or (-1, -1) when it shows twice.
+std::map<int, std::pair<int, int>> mapwords(const std::vector<std::string>& rows) {
+  std::map<int, std::pair<int, int>> out;
+  for (size_t row = 1; row + 1 < rows.size(); ++row) {
+    const std::u32string text = decodeutf8(rows[row]) + U' ';
+    std::string word;
+    for (size_t col = 0; col < text.size(); ++col) {
+      const char32_t c = text[col];
+      if ((c >= U'0' && c <= U'9') || c == U'+') {
+        word += static_cast<char>(c);
+        continue;
+      }
+      const std::string number = word.substr(0, word.find('+'));
+      if (!number.empty()) {
+        const int n = std::stoi(number);
+        const std::pair<int, int> at{static_cast<int>(col - word.size()), static_cast<int>(row)};
+        out[n] = out.count(n) ? std::pair{-1, -1} : at;
+      }
+      word.clear();
+    }
+  }
+  return out;
+}
+
+// The frame's rows as the terminal shows them: UTF-8, trailing blanks dropped.
+std::vector<std::string> framelines(const TextFrame& f) {
+  std::vector<std::string> out;
+  for (int row = 0; row < f.rows; ++row) {
+    std::string line = encodeutf8(f.rowtext(row));
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
+}
+
+std::vector<std::string> trimmed(std::vector<std::string> rows) {
+  for (std::string& r : rows)
+    while (!r.empty() && r.back() == ' ') r.pop_back();
+  return rows;
+}
+
+class TerminalMapTest : public TerminalTest {
+ protected:
+  void SetUp() override {
+    TerminalTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(test::writeexample(dir_));
+  }
+  // From the menu: command 8 on `start` at `dist`, until the map's title shows.
+  void openmap(int start, int dist) {
+    keys("8 Enter " + std::to_string(start) + " Enter " + std::to_string(dist) + " Enter");
+    const std::string title =
+        "Sector " + std::to_string(start) + ", " + std::to_string(dist) + " warps out: ";
+    ASSERT_TRUE(waitline(1, title)) << last_;
+  }
+  // Waits until the window shows exactly `frame`.
+  bool waitframe(const TextFrame& frame) {
+    const std::vector<std::string> want = framelines(frame);
+    if (waitfor([&](const std::vector<std::string>& ls) { return trimmed(ls) == want; }))
+      return true;
+    const std::vector<std::string> got = trimmed(lines(last_));
+    for (size_t i = 0; i < want.size(); ++i)
+      if (i >= got.size() || got[i] != want[i])
+        ADD_FAILURE() << "row " << i << ":\n  want: " << want[i]
+                      << "\n  got:  " << (i < got.size() ? got[i] : "<none>");
+    return false;
+  }
+  void backtomenu() {
+    keys("x");
+    ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+    EXPECT_NE(row(5).find("Display sector infomation"), std::string::npos) << last_;
+    EXPECT_EQ(last_.find("warps out"), std::string::npos) << last_;
+  }
+};
+
+// Every placed sector's number stands on the screen as a word of its own, and the screen keeps
+// the grid's order, at distance 3 from several sectors of the example, at four sizes.
+TEST_F(TerminalMapTest, TextMapShowsEveryNumberAsAWordInTheLayoutsOrder) {
+  MapReplay replay(dir_);
+  ASSERT_TRUE(replay.loaded());
+  launch(80, 24, "LC_ALL=C.UTF-8 WARPNAV_MAP=auto", "kesrun");
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  keys("x");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  for (const auto& [cols, rows] : {std::pair{80, 24}, {80, 25}, {132, 43}, {200, 60}}) {
+    if (cols != width_ || rows != height_) {
+      resize(cols, rows);
+      ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+    }
+    for (const int start : {1, 531, 999}) {
+      SCOPED_TRACE(testing::Message() << "sector " << start << " at " << cols << "x" << rows);
+      const auto cells = replay.next(start, 3);
+      openmap(start, 3);
+      TextMapView view;
+      ASSERT_TRUE(waitframe(drawtextmap(replay.scene(), {}, cols, rows, view))) << last_;
+      const std::vector<std::string> shown = lines(last_);
+      EXPECT_EQ(shown.front(), "Sector " + std::to_string(start) +
+                                   ", 3 warps out: " + std::to_string(cells.size()) + " sectors");
+      EXPECT_EQ(shown.back(), "P save picture  arrows move  other keys: back");
+      const auto words = mapwords(shown);
+      ASSERT_EQ(words.size(), cells.size()) << last_;
+      for (const auto& [a, ca] : cells) {
+        ASSERT_TRUE(words.count(a)) << a << " is not a word of its own:\n" << last_;
+        ASSERT_GE(words.at(a).first, 0) << a << " shows twice:\n" << last_;
+        for (const auto& [b, cb] : cells) {
+          if (ca.second == cb.second && ca.first < cb.first) {
+            EXPECT_EQ(words.at(a).second, words.at(b).second) << a << " and " << b;
+            EXPECT_LT(words.at(a).first, words.at(b).first) << a << " and " << b;
+          }
+          if (ca.first == cb.first && ca.second < cb.second) {
+            EXPECT_LT(words.at(a).second, words.at(b).second) << a << " and " << b;
+          }
+        }
+      }
+      backtomenu();
+    }
+  }
+  keys("0 Enter");
+  ASSERT_TRUE(waitany("EXITED:0")) << last_;
+}
+
+// Distance 6 does not fit 80x24: the view starts on the start sector and the arrows and h j k l
+// move it to every edge; every number shows whole in some view, and never a wrong one.
+TEST_F(TerminalMapTest, ALargerMapPansToEveryEdgeAndShowsEveryNumberOnTheWay) {
+  MapReplay replay(dir_);
+  ASSERT_TRUE(replay.loaded());
+  launch(80, 24, "LC_ALL=C.UTF-8", "kesrun");
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  keys("x");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  const auto cells = replay.next(531, 6);
+  openmap(531, 6);
+  TextMapView view;
+  // The layout's messages show on the last row until the first key.
+  TextFrame frame = drawtextmap(replay.scene(), {}, 80, 24, view, U"FIND:  Seek failed!");
+  ASSERT_TRUE(frame.mapcols > 80 || frame.maprows > 22) << "the map fits: nothing to pan";
+  ASSERT_TRUE(waitframe(frame)) << last_;
+  std::set<int> seen;
+  auto look = [&] {
+    for (const auto& [n, at] : mapwords(lines(last_))) {
+      EXPECT_TRUE(cells.count(n)) << n << " is no sector of the map:\n" << last_;
+      if (at.first >= 0) seen.insert(n);
+    }
+  };
+  // Each key as the program takes it, and the view it leads to.
+  auto press = [&](const char* key, Pan where) {
+    keys(key);
+    pantextmap(view, where);
+    frame = drawtextmap(replay.scene(), {}, 80, 24, view);
+    ASSERT_TRUE(waitframe(frame)) << key << ":\n" << last_;
+    look();
+  };
+  look();
+  const int across = (frame.mapcols + frame.blockwidth - 1) / frame.blockwidth;
+  const int down = (frame.maprows + frame.blockheight - 1) / frame.blockheight;
+  for (int i = 0; i < across; ++i) press(i % 2 ? "h" : "Left", Pan::left);
+  EXPECT_EQ(view.left, 0);
+  for (int i = 0; i < down; ++i) press(i % 2 ? "k" : "Up", Pan::up);
+  EXPECT_EQ(view.top, 0);
+  // Down the map a block at a time, sweeping across it each time.
+  for (int d = 0; d <= down; ++d) {
+    for (int i = 0; i < across; ++i) press(d % 2 ? "Left" : "l", d % 2 ? Pan::left : Pan::right);
+    EXPECT_EQ(view.left, d % 2 ? 0 : std::max(frame.mapcols - 80, 0));
+    if (d < down) press(d % 2 ? "Down" : "j", Pan::down);
+  }
+  EXPECT_EQ(view.top, std::max(frame.maprows - 22, 0));
+  EXPECT_EQ(seen.size(), cells.size());
+  backtomenu();
+  keys("0 Enter");
+  ASSERT_TRUE(waitany("EXITED:0")) << last_;
+}
+
+// P writes the PNG under the sector and the distance and says so on the last row; a resize draws
+// the map anew at the new size; without UTF-8 the lines are ASCII.
+TEST_F(TerminalMapTest, PSavesAResizeRedrawsAndWithoutUnicodeTheLinesAreAscii) {
+  MapReplay replay(dir_);
+  ASSERT_TRUE(replay.loaded());
+  launch(80, 24, "LC_ALL=C", "kesrun");
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  keys("x");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  replay.next(12, 2);
+  openmap(12, 2);
+  const TextMapStyle ascii{false, true};
+  TextMapView view;
+  ASSERT_TRUE(waitframe(drawtextmap(replay.scene(), ascii, 80, 24, view))) << last_;
+  for (unsigned char c : last_) EXPECT_LT(c, 0x80) << last_;
+  keys("P");
+  ASSERT_TRUE(waitline(24, "Map written to kesrun-map-12-d2.png")) << last_;
+  struct stat st {};
+  EXPECT_EQ(::stat(dir_.file("kesrun-map-12-d2.png").c_str(), &st), 0);
+  resize(132, 43);
+  TextMapView bigger;
+  ASSERT_TRUE(waitframe(
+      drawtextmap(replay.scene(), ascii, 132, 43, bigger, U"Map written to kesrun-map-12-d2.png")))
+      << last_;
+  backtomenu();
   keys("0 Enter");
   ASSERT_TRUE(waitany("EXITED:0")) << last_;
 }
