@@ -38,7 +38,11 @@ std::u32string labelcore(const SceneNode& node, const TextMapStyle& style) {
 }
 
 std::u32string labelmore(const SceneNode& node) {
-  return node.more > 0 ? widen("+" + std::to_string(node.more)) : std::u32string();
+  std::u32string out;
+  if (node.more <= 0) return out;
+  out += U'+';
+  for (char c : std::to_string(node.more)) out += static_cast<char32_t>(c);
+  return out;
 }
 
 // A node on the map: its centre cell and its label's cells from `first`.
