@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Checks the floors of src/: every include names a floor the including file may use, and only
+# Checks the floors of src/: every include names a floor the including file may use, only
 # src/platform/ includes the terminal, picture and image libraries, each in its room
-# (platform/terminal/, platform/picture/). Exit 1 with a list otherwise.
+# (platform/terminal/, platform/picture/), and platform/textmap/ includes only itself. Exit 1
+# with a list otherwise.
 set -euo pipefail
 root="${1:-$(dirname "$0")/..}"
 cd "$root"
@@ -59,6 +60,12 @@ while IFS= read -r file; do
     fi
     dest="${target%%/*}"
     if [ "$floor" = "main" ]; then
+      continue
+    fi
+    # The text map draws scenes of nodes and edges: it knows nothing of the console, the
+    # terminal or the universe, so it stays in its own room.
+    if [[ "$rel" == platform/textmap/* && "$target" != platform/textmap/* ]]; then
+      complain "$file:$lineno: src/platform/textmap/ may include only its own room, not \"$target\""
       continue
     fi
     if [ -z "${allowed[$floor]+x}" ]; then
