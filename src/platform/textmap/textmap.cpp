@@ -155,11 +155,12 @@ void drawedge(Canvas& canvas, const Placed& from, const Placed& to, const SceneE
     });
   }
   if (edge.kind != EdgeKind::oneway) return;
-  // The head: the first cell from the target back along the line that no label takes.
+  // The head: the first cell from the target back along the line that no label takes, nor the
+  // head of another warp into the same sector from the same side.
   bool found = false;
   eachdot(x1, y1, x0, y0, [&](int x, int y) {
     const int col = x / 2, row = y / 4;
-    if (found || !canvas.inside(col, row) || canvas.label[canvas.index(col, row)]) return;
+    if (found || !open(col, row)) return;
     found = true;
     const size_t i = canvas.index(col, row);
     canvas.head[i] = true;

@@ -188,6 +188,18 @@ TEST(TextMapTest, AOneWayEdgeEndsInAnArrowheadBesideItsTargetPointingAtIt) {
   }
 }
 
+TEST(TextMapTest, TwoOneWayEdgesIntoOneNodeFromOneSideKeepTheirHeads) {
+  // 1 and 2 both warp one way to 3, all in one row: the second head stands behind the first.
+  const TextScene s =
+      makescene({node(1, 1, "1"), node(3, 1, "2"), node(5, 1, "3", true)},
+                {SceneEdge{1, 2, EdgeKind::oneway, 4}, SceneEdge{0, 2, EdgeKind::oneway, 4}});
+  const TextFrame f = draw(s, 60, 5);
+  const Where three = findword(f, "3");
+  ASSERT_GE(three.col, 2);
+  EXPECT_EQ(f.at(three.col - 1, three.row).ch, U'→');
+  EXPECT_EQ(f.at(three.col - 2, three.row).ch, U'→');
+}
+
 TEST(TextMapTest, LinesAreBrailleDotsThatNeverCoverALabel) {
   // 1 and 3 in one row with 2 between them on the line: the line passes under 2's label.
   const TextScene s =
