@@ -150,8 +150,9 @@ void drawedge(Canvas& canvas, const Placed& from, const Placed& to, const SceneE
     const char32_t stroke = asciistroke(x1 - x0, y1 - y0);
     eachdot(from.col, from.row, to.col, to.row, [&](int col, int row) {
       if (!open(col, row)) return;
+      // Where lines cross the first keeps its stroke: a + would read as a label's count.
       TextCell& cell = canvas.cells[canvas.index(col, row)];
-      cell = TextCell{cell.ch == U' ' || cell.ch == stroke ? stroke : U'+', colour};
+      if (cell.ch == U' ') cell = TextCell{stroke, colour};
     });
   }
   if (edge.kind != EdgeKind::oneway) return;

@@ -240,6 +240,22 @@ TEST(TextMapTest, WithoutUnicodeLinesAreAsciiStrokes) {
   EXPECT_EQ(f.at(one.col, one.row + 1).ch, U'|');
 }
 
+// Regression: a + where two ASCII lines crossed beside a label read as its count (83+).
+TEST(TextMapTest, CrossingAsciiLinesKeepAStrokeAndNeverAPlus) {
+  const TextScene s = makescene(
+      {node(1, 1, "1", true), node(9, 5, "2"), node(9, 1, "3"), node(1, 5, "4"), node(3, 1, "5")},
+      {SceneEdge{0, 1, EdgeKind::both, 4}, SceneEdge{2, 3, EdgeKind::both, 4},
+       SceneEdge{4, 1, EdgeKind::both, 4}});
+  const TextFrame f = draw(s, 40, 12, TextMapStyle{false, true});
+  int strokes = 0;
+  for (int row = 1; row < f.rows - 1; ++row)
+    for (int col = 0; col < f.cols; ++col) {
+      EXPECT_NE(f.at(col, row).ch, U'+') << col << ", " << row;
+      if (std::u32string(U"-|/\\").find(f.at(col, row).ch) != std::u32string::npos) ++strokes;
+    }
+  EXPECT_GT(strokes, 20);
+}
+
 TEST(TextMapTest, KindsShowInColourOrInBracketsWithoutColours) {
   const TextScene s = makescene({node(1, 1, "1", true), node(3, 1, "2", false, NodeKind::marked, 3),
                                  node(5, 1, "3", false, NodeKind::dim),
