@@ -761,6 +761,23 @@ TEST_F(TerminalMapTest, PSavesAResizeRedrawsAndWithoutUnicodeTheLinesAreAscii) {
   ASSERT_TRUE(waitany("EXITED:0")) << last_;
 }
 
+// The Linux console's fonts lack Braille: there the lines are ASCII whatever the locale.
+TEST_F(TerminalMapTest, OnTheLinuxConsoleTheLinesAreAscii) {
+  MapReplay replay(dir_);
+  ASSERT_TRUE(replay.loaded());
+  launch(80, 24, "LC_ALL=C.UTF-8 TERM=linux", "kesrun");
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  keys("x");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  replay.next(12, 2);
+  openmap(12, 2);
+  TextMapView view;
+  ASSERT_TRUE(waitframe(drawtextmap(replay.scene(), {false, true}, 80, 24, view))) << last_;
+  backtomenu();
+  keys("0 Enter");
+  ASSERT_TRUE(waitany("EXITED:0")) << last_;
+}
+
 struct EditorCase {
   const char* name;
   int height;
