@@ -101,7 +101,7 @@ void mapcommand(Session& s) {
 
 constexpr Command kCommands[] = {
     {0, "Exit ", exitcommand, false},
-    {1, "Display sector infomation", sectorreport, true},
+    {1, "Display sector information", sectorreport, true},
     {2, "Find pockets", pockets, true},
     {3, "Find one way warps", onewaywarps, true},
     {4, "Find trade routes", traderoutes, true},

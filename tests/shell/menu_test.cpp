@@ -44,7 +44,7 @@ TEST(MenuTest, EntriesAndColours) {
     int textcol;
     const char* text;
   };
-  const Entry entries[] = {{5, 7, "1", 10, "Display sector infomation"},
+  const Entry entries[] = {{5, 7, "1", 10, "Display sector information"},
                            {6, 7, "2", 10, "Find pockets"},
                            {7, 7, "3", 10, "Find one way warps"},
                            {8, 7, "4", 10, "Find trade routes"},

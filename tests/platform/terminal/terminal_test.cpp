@@ -271,7 +271,7 @@ TEST_F(TerminalTest, EightyByTwentyFourShowsAllButOneBannerRow) {
   EXPECT_NE(ls[1].find("Reports, courses"), std::string::npos) << last_;
   EXPECT_EQ(last_.find("from your own warp"), std::string::npos) << "row 3 is left out:\n" << last_;
   EXPECT_EQ(ls[2].rfind("╔════ 0  Exit ═", 0), 0u) << last_;
-  EXPECT_NE(ls[3].find("1  Display sector infomation"), std::string::npos) << last_;
+  EXPECT_NE(ls[3].find("1  Display sector information"), std::string::npos) << last_;
   EXPECT_EQ(ls[9].rfind("╚═══╡", 0), 0u) << last_;
   EXPECT_EQ(ls[10].rfind("Stats for game T ", 0), 0u) << last_;
 
@@ -466,7 +466,7 @@ TEST_F(TerminalTest, MapShowsSymbolsWithReadableNumbersAndGivesTheScreenBack) {
   auto mapshown = [&](const std::vector<std::string>&) {
     for (const char* n : {"101", "202", "303", "404"})
       if (last_.find(n) == std::string::npos) return false;
-    return last_.find("Display sector infomation") == std::string::npos;
+    return last_.find("Display sector information") == std::string::npos;
   };
   ASSERT_TRUE(waitfor(mapshown)) << last_;
   EXPECT_FALSE(alternate() && last_.find("╔") != std::string::npos) << last_;
@@ -485,7 +485,7 @@ TEST_F(TerminalTest, MapShowsSymbolsWithReadableNumbersAndGivesTheScreenBack) {
 
   keys("x");
   ASSERT_TRUE(waitrow(11, "Command: ·")) << last_;
-  EXPECT_NE(row(5).find("Display sector infomation"), std::string::npos) << last_;
+  EXPECT_NE(row(5).find("Display sector information"), std::string::npos) << last_;
   EXPECT_EQ(row(11).find("[Press any key]"), std::string::npos) << last_;
   EXPECT_EQ(last_.find("101"), std::string::npos) << "the picture's traces stay:\n" << last_;
   keys("0 Enter");
