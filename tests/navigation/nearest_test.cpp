@@ -342,8 +342,8 @@ constexpr const char* kFourteen =
 
 std::string line(int sector, int dist) {
   char buf[80];
-  std::snprintf(buf, sizeof buf, "Sector %4d contains a class 1 port, %2d warps away.", sector,
-                dist);
+  std::snprintf(buf, sizeof buf, "Sector %4d contains a class 1 port, %2d %s away.", sector, dist,
+                dist == 1 ? "warp" : "warps");
   return buf;
 }
 

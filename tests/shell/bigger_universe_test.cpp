@@ -77,7 +77,7 @@ TEST_F(TwentySectorTest, NearestFeaturesWithinTheUniverse) {
   r = run("9\nP\n3\n2\n ");
   pages = screens(r);
   ASSERT_EQ(pages.size(), 2u);
-  EXPECT_NE(pages[1].find("Sector   20 contains a class 3 port,  1 warps away."), std::string::npos)
+  EXPECT_NE(pages[1].find("Sector   20 contains a class 3 port,  1 warp away."), std::string::npos)
       << pages[1];
   r = run("9\nP\n21\n ");
   pages = screens(r);
