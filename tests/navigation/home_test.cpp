@@ -276,7 +276,7 @@ TEST(HomeTest, CommandSixEndToEnd) {
   dir.write("kesrun.sct", test::warpfile(lines));
   dir.write("kesrun.prt", test::portfile({"8 500 50% -100 50% -100 50%"}));
   dir.write("kesrun.not", "12 Starport here\n8 a class 0 port\n40 class 0 port\n");
-  const test::RunResult r = test::runwarpnav(dir.path, {}, " 6\n20\n \n0\n");
+  const test::RunResult r = test::runwarpnav(dir.path, {}, " 6\n20\n 0\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> pages = r.pages();
   ASSERT_EQ(pages.size(), 2u);

@@ -433,7 +433,7 @@ TEST(RouteTest, CommandSevenEndToEnd) {
   test::TempDir dir;
   dir.write("kesrun.sct", test::warpfile({"1 3 2", "2 4", "3 4", "4 5 1", "5 4"}));
   dir.write("kesrun.prt", test::portfile({}));
-  const test::RunResult r = test::runwarpnav(dir.path, {}, " 7\n1\n5\n \n7\n5\n5\n \n0\n");
+  const test::RunResult r = test::runwarpnav(dir.path, {}, " 7\n1\n5\n 7\n5\n5\n 0\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> pages = r.pages();
   ASSERT_EQ(pages.size(), 3u);

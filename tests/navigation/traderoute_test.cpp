@@ -280,7 +280,7 @@ TEST(TradeRouteTest, CommandFourEndToEnd) {
   dir.write("kesrun.sct", test::warpfile({"1 10", "10 20", "20 10"}));
   dir.write("kesrun.prt",
             test::portfile({"10 500 80% -600 90% 300 50%", "20 -400 70% 700 60% 200 40%"}));
-  const test::RunResult r = test::runwarpnav(dir.path, {}, " 4\n0\n0\n1\n \n0\n");
+  const test::RunResult r = test::runwarpnav(dir.path, {}, " 4\n0\n0\n1\n 0\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> pages = r.pages();
   ASSERT_EQ(pages.size(), 2u);

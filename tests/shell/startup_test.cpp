@@ -46,14 +46,24 @@ TEST_F(StartupTest, UnknownCommandPausesAndZeroEnds) {
   EXPECT_NE(pages[0].find("[Press any key]"), std::string::npos);
   EXPECT_NE(pages[0].find(" 0  Exit "), std::string::npos);
   EXPECT_NE(test::pagerows(pages[1], 11, 11).find("Command: 13"), std::string::npos);
-  EXPECT_EQ(pages[1].find(" 0  Exit "), std::string::npos);
+  // The entry for command 0 stays on the menu after the first screen.
+  EXPECT_NE(pages[1].find(" 0  Exit "), std::string::npos);
   EXPECT_EQ(r.err, "");
 }
 
-TEST_F(StartupTest, NonNumberEndsLikeZero) {
-  RunResult r = run(" \n\nx\n");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.pages().size(), 1u);
+// A reply without a number once ended the program like command 0; now it shows the help screen
+// (its pages and the pause after it), and only a typed 0 ends the run.
+TEST_F(StartupTest, ReplyWithoutANumberShowsHelpAndOnlyZeroEnds) {
+  for (const std::string& reply : std::vector<std::string>{"x", "", "?", "h", {"\0;", 2}}) {
+    SCOPED_TRACE(reply);
+    const bool f1 = reply.size() == 2;  // F1 ends the reply by itself
+    RunResult r = run(" " + reply + (f1 ? "" : "\n") + "   0\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto pages = r.pages();
+    ASSERT_EQ(pages.size(), 4u) << r.out;
+    EXPECT_NE(pages[1].find("Commands: type the number and Enter"), std::string::npos) << pages[1];
+    EXPECT_NE(pages[3].find("Port classes"), std::string::npos) << pages[3];
+  }
 }
 
 TEST_F(StartupTest, InputEndingWhileAKeyIsAwaited) {
@@ -398,9 +408,15 @@ TEST_F(StartupTest, BatchFileNamesAndPlaces) {
       ASSERT_TRUE(readfile(dir.file(f), text));
       work.write(f, text);
     }
-    RunResult r = test::runwarpnav(work.path, {"game"}, " 11\np q\n 0\n",
-                                   {"PATH=" + work.file(bin) + ":/usr/bin:/bin"});
+    // Without a batch file that can run, the parameters are not asked for at all.
+    const char* keys = c.ran.empty() ? " 11\n 0\n" : " 11\np q\n 0\n";
+    RunResult r =
+        test::runwarpnav(work.path, {"game"}, keys, {"PATH=" + work.file(bin) + ":/usr/bin:/bin"});
     EXPECT_EQ(r.status, 0) << r.err;
+    bool asked = false;
+    for (const std::string& page : r.pages())
+      asked = asked || page.find("Parameters:") != std::string::npos;
+    EXPECT_EQ(asked, !c.ran.empty()) << r.out;
     std::string ran;
     readfile(work.file("ran.txt"), ran);
     EXPECT_EQ(ran, c.ran);
@@ -421,6 +437,16 @@ TEST_F(StartupTest, BatchFileReplyIsAShellCommandLine) {
   EXPECT_EQ(ran, "[a b][c]\nsecond\n");
 }
 
+TEST_F(StartupTest, EscAtTheParametersRunsNothingAndSkipsThePause) {
+  dir.write("KR_XTRN", "#!/bin/sh\necho ran >> ran.txt\n");
+  ::chmod(dir.file("KR_XTRN").c_str(), 0755);
+  RunResult r = run(" 11\nwords\x1b" "0\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string ran;
+  EXPECT_FALSE(readfile(dir.file("ran.txt"), ran)) << ran;
+  EXPECT_EQ(r.pages().size(), 1u) << "only the statistics screen's pause";
+}
+
 // Every question's text, byte for byte: input ends at the question, so the last screen shows it.
 TEST_F(StartupTest, QuestionTexts) {
   const std::pair<const char*, const char*> cases[] = {
@@ -439,6 +465,8 @@ TEST_F(StartupTest, QuestionTexts) {
       {" 9\nP\n1\n", "Distance to search: "},
       {" 11\n", "Parameters:  "},
   };
+  dir.write("KR_XTRN", "#!/bin/sh\n");
+  ::chmod(dir.file("KR_XTRN").c_str(), 0755);
   for (const auto& [keys, question] : cases) {
     RunResult r = run(keys);
     EXPECT_EQ(r.status, 2) << keys;
@@ -578,8 +606,8 @@ TEST(MapOptionTest, RejectsUnknownWaysOfDrawingBeforeReadingAnything) {
   }
   // Every valid value passes to the load (which then finds no files here).
   for (const char* how : {"auto", "symbols", "sixel", "kitty", "iterm"}) {
-    test::RunResult r = test::runwarpnav(dir.path, {"--map", how, "g"}, "",
-                                         {std::string("WARPNAV_MAP=") + how});
+    test::RunResult r =
+        test::runwarpnav(dir.path, {"--map", how, "g"}, "", {std::string("WARPNAV_MAP=") + how});
     EXPECT_EQ(r.out, "Initializing, please wait.\nPorts...Error:  g.prt not found.\n") << how;
   }
 }

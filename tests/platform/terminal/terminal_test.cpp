@@ -372,8 +372,10 @@ TEST_P(TerminalKeypadTest, KeypadTypesItsCharacters) {
   // The same sequences written out, as a terminal that tmux does not know sends them.
   keys("-H 1b 4f 71 1b 4f 79");
   ASSERT_TRUE(waitrow(11, "Command: +-*/.0245678919·")) << last_;
-  // Not a number: the program ends as after command 0.
-  keys("KPEnter");
+  // Esc clears the line and asks again; the keypad's 0 and Enter end the program.
+  keys("Escape");
+  ASSERT_TRUE(waitrow(11, "Command: ·")) << last_;
+  keys("KP0 KPEnter");
   ASSERT_TRUE(waitany("EXITED:0")) << last_;
 }
 
