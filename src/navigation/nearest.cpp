@@ -84,6 +84,7 @@ void nearestfeature(SectorTable& area, const _port* ports, int type) {
   resetavoid(area);
   recurseout(area, ports, *from, 0, maxdist, type, found);
   resetavoid(area);
+  if (empty(found)) cprintf("Nothing of that kind within %d %s.\n\r", maxdist, warps(maxdist));
   while (!empty(found)) {
     const _list e = takefirst(found);
     if (type == kPocket) {

@@ -227,6 +227,9 @@ std::vector<std::string> expectedlines(SectorTable& w, const PortTree& p, const 
       line += ", class " + std::to_string(portclass(*port));
     lines.push_back(line + ".");
   }
+  if (lines.empty())
+    lines.push_back("No home sectors within " + std::to_string(mdist) +
+                    (mdist == 1 ? " warp." : " warps."));
   return lines;
 }
 

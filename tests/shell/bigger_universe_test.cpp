@@ -73,7 +73,7 @@ TEST_F(TwentySectorTest, NearestFeaturesWithinTheUniverse) {
   ASSERT_EQ(r.status, 0) << r.out;
   auto pages = screens(r);
   ASSERT_EQ(pages.size(), 2u);
-  EXPECT_EQ(test::pagerows(pages[1], 12, 12), "");
+  EXPECT_EQ(test::pagerows(pages[1], 12, 12), "Nothing of that kind within 5 warps.");
   r = run("9\nP\n3\n2\n ");
   pages = screens(r);
   ASSERT_EQ(pages.size(), 2u);

@@ -440,7 +440,9 @@ TEST_F(StartupTest, BatchFileReplyIsAShellCommandLine) {
 TEST_F(StartupTest, EscAtTheParametersRunsNothingAndSkipsThePause) {
   dir.write("KR_XTRN", "#!/bin/sh\necho ran >> ran.txt\n");
   ::chmod(dir.file("KR_XTRN").c_str(), 0755);
-  RunResult r = run(" 11\nwords\x1b" "0\n");
+  RunResult r =
+      run(" 11\nwords\x1b"
+          "0\n");
   EXPECT_EQ(r.status, 0) << r.err;
   std::string ran;
   EXPECT_FALSE(readfile(dir.file("ran.txt"), ran)) << ran;
