@@ -409,6 +409,21 @@ TEST(ImportTest, DryRunWritesNothing) {
   EXPECT_EQ(snapshot(dir.path), before);
 }
 
+// Regression: "g.sct" typed for the game g (tab completion) wrote g.sct.sct and g.sct.prt.
+TEST(ImportTest, AFileNameForTheGameNameMeansItsGame) {
+  test::TempDir dir;
+  dir.write("g.sct", test::warpfile({"3 1 2"}, 1000));
+  dir.write("s.log", test::sectordisplay(2, {1}));
+  const ImportResult r = run(dir.file("g.sct"), {dir.file("s.log")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string text;
+  EXPECT_FALSE(readfile(dir.file("g.sct.sct"), text));
+  EXPECT_FALSE(readfile(dir.file("g.sct.prt"), text));
+  const Universe2 got = readback(dir.file("g"), 1000);
+  EXPECT_EQ(test::warpsof(got.warps, 2), std::vector<int>{1});
+  EXPECT_EQ(test::warpsof(got.warps, 3), (std::vector<int>{1, 2}));
+}
+
 TEST(ImportTest, TheSummaryOneFigureALine) {
   test::TempDir dir;
   std::string log = test::sectordisplay(2, {1}, {}, "Port, Class 2 (BSB)");
