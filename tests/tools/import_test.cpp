@@ -639,6 +639,13 @@ TEST(ImportToolTest, ImportsAndReportsOnStandardOutput) {
             "size: 20 sectors, from --sectors (start warpnav with --sectors 20)");
   const Universe2 got = readback(dir.file("g"), 20);
   EXPECT_EQ(test::warpsof(got.warps, 3), std::vector<int>{1});
+  // Above 1000 sectors warpnav takes the size from the warp file: the summary asks for no option.
+  const ToolRun big = runtool(dir.path, {"--sectors=2000", "big", "s.log"});
+  EXPECT_EQ(big.status, 0) << big.err;
+  EXPECT_EQ(lineof(big.out, "size"), "size: 2000 sectors, from --sectors");
+  const test::RunResult loaded = test::runwarpnav(dir.path, {"big"}, " 0\n");
+  EXPECT_EQ(loaded.status, 0) << loaded.out;
+  EXPECT_NE(loaded.out.find("2000 sectors, from the warp file's length\n"), std::string::npos);
 }
 
 // No injection: the file size limit makes the temporary file's write fail, for root too.

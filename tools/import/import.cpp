@@ -266,7 +266,8 @@ ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
                        : "");
   for (const std::string& line : firstrejected) out += "  " + line + "\n";
   out += "size: " + std::to_string(n) + " sectors, " + why;
-  if (n != kSectors) out += " (start warpnav with --sectors " + std::to_string(n) + ")";
+  // warpnav takes a size above 1000 from the warp file's length; a smaller one needs the option.
+  if (n < kSectors) out += " (start warpnav with --sectors " + std::to_string(n) + ")";
   out += "\n";
 
   if (opt.dryrun) {
