@@ -29,16 +29,21 @@ demo: deps
 	@cmake --build build -j$(JOBS) --target $(PROGRAMS)
 	@cd examples && { ../build/warpnav kesrun || { s=$$?; [ $$s -eq 130 ] || exit $$s; }; }
 
+# Each half builds with its output kept in DIR/build.log (shown whole when the build fails), then
+# runs ctest through ctest-summary.sh: a line per failing test and the summary on the screen.
+QUIETBUILD = echo "$(1): building (log: $(1)/build.log)"; \
+  cmake --build $(1) -j$(JOBS) >$(1)/build.log 2>&1 || { cat $(1)/build.log; exit 1; }
+
 check: check-werror check-sanitize
 
 check-werror: deps
 	@$(CONFIGURE)
-	@cmake --build build -j$(JOBS)
+	@$(call QUIETBUILD,build)
 	@scripts/ctest-summary.sh build $(JOBS)
 
 check-sanitize: deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DWARPNAV_WERROR=ON -DWARPNAV_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
-	@cmake --build build-asan -j$(JOBS)
+	@$(call QUIETBUILD,build-asan)
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 scripts/ctest-summary.sh build-asan $(JOBS)
 
 bench: deps
