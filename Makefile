@@ -2,6 +2,8 @@
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# Every program of the project: what demo and install build.
+PROGRAMS = warpnav warpnav-import warpnav-gen
 
 # build/ has one configuration for every target that uses it (demo, build, install and the
 # -Werror half of check), so that none of them rebuilds what another one built. A compiler that
@@ -20,23 +22,29 @@ build: deps
 	@$(CONFIGURE)
 	@cmake --build build -j$(JOBS)
 
-# Only the program it runs. Ctrl-C (status 130) is an ordinary way to end the demo.
+# The programs (so that the README's examples of the others work after it), then warpnav on the
+# example universe. Ctrl-C (status 130) is an ordinary way to end the demo.
 demo: deps
 	@$(CONFIGURE)
-	@cmake --build build -j$(JOBS) --target warpnav
+	@cmake --build build -j$(JOBS) --target $(PROGRAMS)
 	@cd examples && { ../build/warpnav kesrun || { s=$$?; [ $$s -eq 130 ] || exit $$s; }; }
+
+# Each half builds with its output kept in DIR/build.log (shown whole when the build fails), then
+# runs ctest through ctest-summary.sh: a line per failing test and the summary on the screen.
+QUIETBUILD = echo "$(1): building (log: $(1)/build.log)"; \
+  cmake --build $(1) -j$(JOBS) >$(1)/build.log 2>&1 || { cat $(1)/build.log; exit 1; }
 
 check: check-werror check-sanitize
 
 check-werror: deps
 	@$(CONFIGURE)
-	@cmake --build build -j$(JOBS)
-	@cd build && ctest --output-on-failure -j$(JOBS)
+	@$(call QUIETBUILD,build)
+	@scripts/ctest-summary.sh build $(JOBS)
 
 check-sanitize: deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DWARPNAV_WERROR=ON -DWARPNAV_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
-	@cmake --build build-asan -j$(JOBS)
-	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
+	@$(call QUIETBUILD,build-asan)
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 scripts/ctest-summary.sh build-asan $(JOBS)
 
 bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DWARPNAV_BENCH=ON -DWARPNAV_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
@@ -54,10 +62,10 @@ fuzz:
 	  $$t -max_total_time=$(FUZZ_SECONDS) -max_len=8192 $$c || exit 1; \
 	done
 
-# The three programs, the manual page and the example universe; only what is installed is built.
+# The programs, their manual pages and the example universe; only what is installed is built.
 install: deps
 	@$(CONFIGURE)
-	@cmake --build build -j$(JOBS) --target warpnav warpnav-import warpnav-gen
+	@cmake --build build -j$(JOBS) --target $(PROGRAMS)
 	@cmake --install build --prefix $(PREFIX)
 
 format:

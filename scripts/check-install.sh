@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build directory given under a temporary prefix and checks what make install
-# promises: the three programs, the manual page and the example universe, which the installed
+# promises: the programs, every manual page of docs/ and the example universe, which the installed
 # warpnav then loads. Exit 1 with a list of what is wrong.
 set -euo pipefail
 build="$1"
 cmake="${2:-cmake}"
+source="${3:-$(dirname "$0")/..}"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
@@ -17,8 +18,11 @@ complain() {
 for f in bin/warpnav bin/warpnav-import bin/warpnav-gen; do
   [ -x "$prefix/$f" ] || complain "$f is missing or not executable"
 done
-for f in share/man/man1/warpnav.1 share/warpnav/kesrun.sct share/warpnav/kesrun.prt \
-  share/warpnav/kesrun.not; do
+for f in share/warpnav/kesrun.sct share/warpnav/kesrun.prt share/warpnav/kesrun.not; do
+  [ -f "$prefix/$f" ] || complain "$f is missing"
+done
+for page in "$source"/docs/*.1; do
+  f="share/man/man1/$(basename "$page")"
   [ -f "$prefix/$f" ] || complain "$f is missing"
 done
 [ $status -eq 0 ] || exit 1
@@ -29,8 +33,9 @@ cp "$prefix"/share/warpnav/kesrun.* "$prefix/run/"
 out="$(cd "$prefix/run" && printf ' 0\n' | "$prefix/bin/warpnav" kesrun)" ||
   complain "the installed warpnav failed on the installed universe"
 grep -q "Stats for game KESRUN" <<<"$out" || complain "no statistics screen from the installed warpnav"
-"$prefix/bin/warpnav-gen" --help >/dev/null || complain "the installed warpnav-gen does not run"
-"$prefix/bin/warpnav-import" --help >/dev/null || complain "the installed warpnav-import does not run"
+"$prefix/bin/warpnav-gen" --version >/dev/null || complain "the installed warpnav-gen does not run"
+"$prefix/bin/warpnav-import" --version >/dev/null ||
+  complain "the installed warpnav-import does not run"
 
-[ $status -eq 0 ] && echo "install: programs, manual page and example universe in place"
+[ $status -eq 0 ] && echo "install: programs, manual pages and example universe in place"
 exit $status

@@ -50,7 +50,7 @@ void findbase(SectorTable& warp, const _port* port, const NoteList& note) {
   // The first candidate's searches may meet marks left from before the command, so they run as
   // searches of their own, clearing the marks as they go; after them no sector is marked, and a
   // table of distances to each reference sector answers every later candidate.
-  bool first = true;
+  bool first = true, any = false;
   std::array<std::vector<int16_t>, 4> to;
   for (int s = 1; s <= sectorcount(warp); ++s) {
     const _warp* c = getsector(warp, s);
@@ -73,6 +73,7 @@ void findbase(SectorTable& warp, const _port* port, const NoteList& note) {
         if (refs[k]) dist[k] = to[k][static_cast<size_t>(s - 1)];
     }
     if (dist[0] == kNoRoute) continue;
+    any = true;
 
     cprintf("Sector %4d (%d\xAE %d\xAF)", s, countwarpsin(warp, s), countwarps(*c));
     cprintf(", %d to Terra", dist[0]);
@@ -83,6 +84,7 @@ void findbase(SectorTable& warp, const _port* port, const NoteList& note) {
     cputs(".\n\r");
     if (pageline(pager) == Page::stop) return;
   }
+  if (!any) cprintf("No home sectors within %d %s.\n\r", mdist, mdist == 1 ? "warp" : "warps");
 }
 
 }  // namespace warpnav

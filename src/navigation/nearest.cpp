@@ -13,6 +13,11 @@
 namespace warpnav {
 namespace {
 
+// "1 warp away", "2 warps away".
+const char* warps(int dist) {
+  return dist == 1 ? "warp" : "warps";
+}
+
 bool ispocket(const SectorTable& warps, const _warp& sector) {
   return countwarpsin(warps, sector.sector) == 1 && countwarps(sector) == 1;
 }
@@ -79,16 +84,17 @@ void nearestfeature(SectorTable& area, const _port* ports, int type) {
   resetavoid(area);
   recurseout(area, ports, *from, 0, maxdist, type, found);
   resetavoid(area);
+  if (empty(found)) cprintf("Nothing of that kind within %d %s.\n\r", maxdist, warps(maxdist));
   while (!empty(found)) {
     const _list e = takefirst(found);
     if (type == kPocket) {
-      cprintf("Sector %4d is a pocket, %2d warps away.\r\n", e.from, e.dist);
+      cprintf("Sector %4d is a pocket, %2d %s away.\r\n", e.from, e.dist, warps(e.dist));
     } else if (type == kPort) {
       const _port* p = getport(ports, e.from);
-      cprintf("Sector %4d contains a class %d port, %2d warps away.\r\n", e.from,
-              p ? portclass(*p) : 0, e.dist);
+      cprintf("Sector %4d contains a class %d port, %2d %s away.\r\n", e.from,
+              p ? portclass(*p) : 0, e.dist, warps(e.dist));
     } else {
-      cprintf("Sector %4d is unexplored, %2d warps away.\r\n", e.from, e.dist);
+      cprintf("Sector %4d is unexplored, %2d %s away.\r\n", e.from, e.dist, warps(e.dist));
     }
     if (pageline(pager) == Page::stop) return;
   }

@@ -289,7 +289,7 @@ void plotcourse(SectorTable& list) {
   if (dist == kNoRoute) {
     cputs("Cannot compute path with current universe database.");
   } else {
-    if (dist == 0) cputs("You are already there!");
+    if (dist == 0) cputs("You are already there!\n\r");
     cprintf("Distance:  %d\n\r", dist);
     for (int16_t sector : route) {
       cprintf("%d", sector);

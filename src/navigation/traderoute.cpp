@@ -1,6 +1,7 @@
 // Command 4: the pair tests good by good, the listing with its partial lines removed, distances.
 #include "navigation/traderoute.h"
 
+#include <string>
 #include <vector>
 
 #include "navigation/route.h"
@@ -37,10 +38,24 @@ bool trades(const Good& good, const _port& buyer, const _port& seller, int volum
          seller.*good.percent >= perc;
 }
 
-int16_t askuntil(const char* question, bool (*valid)(int, int), int sectors) {
+// Asks until the answer is valid. The first answer out of range says why in the output window,
+// once; the window is empty again when the question is answered.
+int16_t askuntil(const char* question, bool (*valid)(int, int), const std::string& why,
+                 int sectors) {
+  bool said = false;
   int16_t answer;
-  do answer = promptnumber(question, kMaxReply);
-  while (!valid(answer, sectors));
+  while (!valid(answer = promptnumber(question, kMaxReply), sectors)) {
+    if (said) continue;
+    said = true;
+    outputwindow();
+    cputs(why);
+    window(1, 1, kScreenWidth, kScreenHeight);
+  }
+  if (said) {
+    outputwindow();
+    clrscr();
+    window(1, 1, kScreenWidth, kScreenHeight);
+  }
   return answer;
 }
 
@@ -83,14 +98,18 @@ void traderoute(SectorTable& path, const _port* ports) {
   std::vector<char> used(static_cast<size_t>(sectors) + 1, 0);
   Pager pager{13};
   const int perc = askuntil(
-      "Minimum trade percentage: ", [](int a, int) { return a >= 0 && a <= 100; }, sectors);
+      "Minimum trade percentage: ", [](int a, int) { return a >= 0 && a <= 100; },
+      "The percentage is a number from 0 to 100.", sectors);
   const int volume = askuntil(
-      "Minimum trade volume: ", [](int a, int) { return a >= 0; }, sectors);
+      "Minimum trade volume: ", [](int a, int) { return a >= 0; },
+      "The volume is a number from 0 up.", sectors);
   const int source = askuntil(
-      "Starting sector [none]: ", [](int a, int n) { return a >= 0 && a <= n; }, sectors);
+      "Starting sector [none]: ", [](int a, int n) { return a >= 0 && a <= n; },
+      "The starting sector is 0 for none, or 1 to " + std::to_string(sectors) + ".", sectors);
   outputwindow();
   textcolor(7);
   StartDistances start{path, source, 0, {}};
+  bool any = false;
 
   for (int p = 1; p <= sectors; ++p) {
     const _port* walked = getport(ports, p);
@@ -114,6 +133,7 @@ void traderoute(SectorTable& path, const _port* ports) {
           }
         }
         if (f1 > 0 && f2 > 0) {
+          any = true;
           if (source != 0) {
             const int d = start.to(sector);
             if (d == 0)
@@ -137,6 +157,7 @@ void traderoute(SectorTable& path, const _port* ports) {
     }
     used[static_cast<size_t>(p)] = 1;
   }
+  if (!any) cprintf("No trade routes of %d%% and %d.", perc, volume);
   cputs("\r\n");
 }
 

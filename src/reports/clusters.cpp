@@ -40,11 +40,14 @@ void find_clusters(SectorTable& warp, const _port* port, SectorTest test) {
   SectorList list;
   outputwindow();
   cprintf("***  Port groups that buy equipment  ***\r\n");
+  bool any = false;
   for (int x = 1; x <= sectorcount(warp); ++x) {
     if (avoided(warp, x)) continue;
     if (test(x, port)) fillout(warp, port, test, list, x - 1);
+    any = any || !empty(list);
     if (!display_cluster(list, x, n)) return;
   }
+  if (!any) cprintf("No ports to rob.\r\n");
 }
 
 }  // namespace warpnav

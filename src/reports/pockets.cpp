@@ -84,6 +84,7 @@ void display_pockets(const SectorTable& warps, const _port* ports) {
   const bool wide = sectorcount(warps) > kSectors;
   Pager pager{wide ? kPageRows : kPocketsPerPage};
   int column = 0;  // wide: columns used in the current row
+  bool any = false;
   // Ends a full row; true when the user left the listing at its page's pause.
   auto endrow = [&] {
     column = 0;
@@ -92,6 +93,7 @@ void display_pockets(const SectorTable& warps, const _port* ports) {
   for (const auto& slot : warps) {
     if (!slot || slot->warp[1] != 0 || countwarpsin(warps, slot->sector) != 1) continue;
     const int depth = pocketdepth(warps, slot->sector, marks);
+    any = true;
     int width = 0;  // wide: the columns of this entry's cells
     if (wide) {
       width = (digits(depth) + 3 + digits(slot->sector)) / kWideCell * kWideCell + kWideCell;
@@ -117,12 +119,14 @@ void display_pockets(const SectorTable& warps, const _port* ports) {
     column += width;
     if (column == kScreenWidth && endrow()) return;
   }
+  if (!any) cputs("No pockets.\r\n");
 }
 
 void onewayd(const SectorTable& list) {
   outputwindow();
   textcolor(7);
   Pager pager{kOneWayPerPage};
+  bool any = false;
   for (const auto& slot : list) {
     if (!slot) continue;
     const int s = slot->sector;
@@ -136,9 +140,11 @@ void onewayd(const SectorTable& list) {
           "1\xAF ");
       textcolor(7);
       cprintf("%-7d ", b);
+      any = true;
       if (pageline(pager) == Page::stop) return;
     }
   }
+  if (!any) cputs("No one-way warps.\r\n");
 }
 
 }  // namespace warpnav

@@ -100,20 +100,30 @@ void mapcommand(Session& s) {
 }
 
 constexpr Command kCommands[] = {
-    {0, "Exit ", exitcommand, false},
-    {1, "Display sector infomation", sectorreport, true},
-    {2, "Find pockets", pockets, true},
-    {3, "Find one way warps", onewaywarps, true},
-    {4, "Find trade routes", traderoutes, true},
-    {5, "Show ports by class", portsbyclass, true},
-    {6, "Show possible home sectors", homesectors, true},
-    {7, "Plot course", course, true},
-    {8, "Map area graphically", mapcommand, false},
-    {9, "Find close features", closefeatures, true},
-    {10, "Find ports to rob", portstorob, true},
-    {11, "Execute KR_XTRN.BAT", runbatchfile, true},
-    {12, "Edit note file", editnotecommand, false},
-    {99, nullptr, statscommand, true},
+    {0, "Exit ", exitcommand, false, "Exit: end warpnav"},
+    {1, "Display sector information", sectorreport, true,
+     "Display sector information: a sector's port, warps out and in, notes"},
+    {2, "Find pockets", pockets, true,
+     "Find pockets: dead ends, one warp in and one out, with their depth"},
+    {3, "Find one way warps", onewaywarps, true, "Find one way warps: warps that do not lead back"},
+    {4, "Find trade routes", traderoutes, true,
+     "Find trade routes: neighbouring ports that trade goods both ways"},
+    {5, "Show ports by class", portsbyclass, true,
+     "Show ports by class: the ports of one class, then a sector's report"},
+    {6, "Show possible home sectors", homesectors, true,
+     "Show possible home sectors: one warp in, their distances to Terra"},
+    {7, "Plot course", course, true, "Plot course: the shortest course between two sectors"},
+    {8, "Map area graphically", mapcommand, false,
+     "Map area graphically: a map of the sectors around a sector"},
+    {9, "Find close features", closefeatures, true,
+     "Find close features: the nearest ports, pockets or unexplored sectors"},
+    {10, "Find ports to rob", portstorob, true,
+     "Find ports to rob: groups of neighbouring ports that buy equipment"},
+    {11, "Execute KR_XTRN.BAT", runbatchfile, true,
+     "Execute KR_XTRN.BAT: your batch file, with the parameters you type"},
+    {12, "Edit note file", editnotecommand, false,
+     "Edit note file: your editor ($EDITOR) on the note file, read again after"},
+    {99, nullptr, statscommand, true, "The statistics screen again"},
 };
 
 }  // namespace
@@ -127,23 +137,30 @@ int process(int choice, Session& session) {
   for (const auto& c : kCommands)
     if (c.number == choice) command = &c;
   clearpagestop();
-  if (command && command->run) command->run(session);
+  bool cancelled = false;
+  try {
+    if (command && command->run) command->run(session);
+  } catch (const Cancelled&) {
+    // Esc at one of its questions: straight back to the menu, which draws itself anew.
+    cancelled = true;
+  }
   if (choice == 0) return 0;
   // A listing left at one of its page pauses returns as after its last page: no further pause.
   // At this pause itself Esc is a key like any other.
-  if ((!command || command->pause) && !pagestopped()) pause();
+  if ((!command || command->pause) && !pagestopped() && !cancelled) pause();
   resetavoid(session.universe.warps);
   return 1;
 }
 
 void runbatchfile(Session& session) {
-  std::string reply = prompt("Parameters:  ");
-  // As the DOS shell did: the batch file in the current directory first, then along PATH.
+  // As the DOS shell did: the batch file in the current directory first, then along PATH. A
+  // missing one is said before its parameters are asked for, not after they were typed.
   const BatchFile batch = findbatchfile(std::getenv("PATH"));
   if (!batch.executable) {
     backend().report(batchfileproblem(batch));
     return;
   }
+  std::string reply = prompt("Parameters:  ");
   // The reply is the user's own command line, handed over as typed; the path is quoted because
   // a directory along PATH may hold blanks or the shell's special characters.
   std::string command = shellquote(batch.path) + " " + reply;

@@ -15,13 +15,15 @@ struct Command {
   void (*run)(Session& session);
   // Whether the command loop waits for a key after it.
   bool pause;
+  // Its line on the help screen; null shows the menu text.
+  const char* help = nullptr;
 };
 
 // Every command, 0 to 12 and the internal 99, in menu order.
 std::span<const Command> commandtable();
 // Runs command `choice`; returns 0 after command 0 (the program ends) and 1 otherwise. After any
-// other number: the pause (unless the command has none, or the user ended its listing at a page
-// pause) and every avoid mark cleared.
+// other number: the pause (unless the command has none, the user ended its listing at a page
+// pause, or cancelled the command with Esc at one of its questions) and every avoid mark cleared.
 int process(int choice, Session& session);
 
 // Command 11: the user's batch file (see findbatchfile) with the parameters typed; a batch file

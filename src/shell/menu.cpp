@@ -9,7 +9,10 @@
 
 #include "platform/console/console.h"
 #include "shell/commands.h"
+#include "shell/help.h"
 #include "ui/input.h"
+#include "ui/pager.h"
+#include "ui/pause.h"
 #include "universe/text.h"
 
 namespace warpnav {
@@ -108,24 +111,52 @@ void resetmenu() {
   firsttime = true;
 }
 
-int menu() {
+namespace {
+
+// The menu screen with the entry for command 0 on the frame's top line.
+void drawmenu() {
   window(1, 1, kScreenWidth, kScreenHeight);
   puttext(1, 1, kScreenWidth, kScreenHeight, MENUSCREEN().data());
+  gotoxy(6, 4);
+  textcolor(12);
+  cputs(" 0  ");
+  textcolor(3);
+  cputs("Exit ");
+  textcolor(7);
+}
+
+// A reply names a command when a digit follows its leading blanks and sign.
+bool hasnumber(std::string_view reply) {
+  size_t i = reply.find_first_not_of(" \t");
+  if (i != std::string_view::npos && (reply[i] == '+' || reply[i] == '-')) ++i;
+  return i < reply.size() && reply[i] >= '0' && reply[i] <= '9';
+}
+
+}  // namespace
+
+int menu() {
+  drawmenu();
   if (firsttime) {
-    gotoxy(6, 4);
-    textcolor(12);
-    cputs(" 0  ");
-    textcolor(3);
-    cputs("Exit ");
     firsttime = false;
-    textcolor(7);
     return 99;
   }
-  std::string reply;
-  do {
-    reply = prompt("Command: ");
-  } while (reply.empty());
-  return readdecimal(reply);
+  for (;;) {
+    std::string reply;
+    try {
+      reply = prompt("Command: ", kReplyBuffer, true);
+    } catch (const Cancelled&) {
+      drawmenu();  // Esc here only clears the line and asks again
+      continue;
+    }
+    if (hasnumber(reply)) return readdecimal(reply);
+    // No command number at all (?, h, F1, a stray letter, Enter alone): the help screen, then
+    // the question again.
+    clearpagestop();
+    showhelp();
+    if (!pagestopped()) pause();
+    clearpagestop();
+    window(1, 1, kScreenWidth, kScreenHeight);
+  }
 }
 
 }  // namespace warpnav

@@ -119,7 +119,11 @@ std::string helptext() {
                   "options:\n";
   for (const auto& [column, help] : rows)
     s += "  " + column + std::string(width - column.size() + 2, ' ') + help + "\n";
-  return s + "\nThe commands, keys, files and exit statuses: man warpnav.\n";
+  return s +
+         "\n"
+         "At the menu, ? (or h, F1, Enter alone) shows the help screen; Esc cancels a\n"
+         "question's command. The commands, keys, files and exit statuses: man warpnav\n"
+         "(in the source tree: man ./docs/warpnav.1).\n";
 }
 
 CommandLine parsecommandline(int argc, const char* const* argv, const char* mapdefault) {

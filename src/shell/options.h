@@ -12,7 +12,7 @@ namespace warpnav {
 // What the command line sets.
 struct Options {
   std::string game = "kesrun";  // the game name, the first argument that is not an option
-  int sectors = kSectors;
+  int sectors = 0;  // --sectors; 0 when not given (the size then comes from the warp file)
   PictureMode map = PictureMode::automatic;  // how the terminal draws the map
   bool help = false;
   bool version = false;

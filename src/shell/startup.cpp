@@ -26,8 +26,9 @@ void out(std::string_view text) {
 
 }  // namespace
 
-int loadsession(Session& session, int sectors) {
+int loadsession(Session& session, int sectors, const std::string& sizenote) {
   out("Initializing, please wait.\n");
+  if (!sizenote.empty()) out(sizenote + "\n");
   LoadResult r = loaduniverse(session.files, session.universe, sectors, [](LoadStep step) {
     static constexpr const char* kWords[] = {"Ports...", "warps...", "setup...", "notes.\n"};
     out(kWords[static_cast<int>(step)]);
@@ -52,10 +53,10 @@ int run(int argc, char** argv) {
     return line.status;
   }
   Session session;
-  session.files = gamefiles(line.options.game);
-  const int sectors = line.options.sectors;
+  const GameChoice game = choosegame(line.options.game, line.options.sectors);
+  session.files = game.files;
 
-  if (int status = loadsession(session, sectors)) return status;
+  if (int status = loadsession(session, game.sectors, game.sizenote)) return status;
   setprintfile(session.files.print);
 
   session.batch = !::isatty(STDIN_FILENO);

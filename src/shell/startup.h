@@ -10,9 +10,10 @@
 
 namespace warpnav {
 
-// Loads the universe of `session.files`, writing the progress words to standard output. Returns
-// 0, or the exit status after writing the failure's message.
-int loadsession(Session& session, int sectors = kSectors);
+// Loads the universe of `session.files`, writing the progress words to standard output (after
+// `sizenote` on a line of its own, when there is one). Returns 0, or the exit status after
+// writing the failure's message.
+int loadsession(Session& session, int sectors = kSectors, const std::string& sizenote = {});
 // The command loop on whatever console backend is installed: runs until command 0.
 void commandloop(Session& session);
 // The whole program: returns its exit status.

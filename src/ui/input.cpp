@@ -15,12 +15,14 @@ void clearline() {
   gotoxy(6, 11);
 }
 
-std::string ngets(size_t buffer) {
+std::string ngets(size_t buffer, bool helpkey) {
   const size_t limit = std::min(kMaxReply, buffer > 0 ? buffer - 1 : 0);
   std::string reply;
   for (;;) {
     const KeyEvent key = readkey();
     if (key.code == kEnter) break;
+    if (key.code == kEscape) throw Cancelled{};
+    if (helpkey && key.code == 0 && key.scan == scan::kF1) return "?";
     if (key.code == 0) continue;  // a key without a character code (arrows, F-keys) types nothing
     if (key.code == kBackspace) {
       if (!reply.empty()) {
@@ -38,10 +40,10 @@ std::string ngets(size_t buffer) {
   return reply;
 }
 
-std::string prompt(std::string_view message, size_t buffer) {
+std::string prompt(std::string_view message, size_t buffer, bool helpkey) {
   clearline();
   cprintf("%.*s", static_cast<int>(message.size()), message.data());
-  return ngets(buffer);
+  return ngets(buffer, helpkey);
 }
 
 int16_t promptnumber(std::string_view message, size_t buffer) {

@@ -41,7 +41,10 @@ void print() {
     ok = false;
     err = errno;
   }
-  if (!ok) backend().report("Cannot print to " + printfile() + ": " + std::strerror(err) + "\n");
+  if (!ok)
+    backend().report("Cannot print to " + printfile() + ": " + std::strerror(err) + "\n");
+  else
+    backend().report("Screen added to " + printfile() + "\n");
 }
 
 KeyEvent pause() {

@@ -63,7 +63,52 @@ std::string sectorshint(const std::string& warpfile, int sectors) {
          std::to_string(lines) + " sectors use --sectors " + std::to_string(lines) + ".\n";
 }
 
+// The line after a warp file that ends early: the size it holds and the option that reads it.
+std::string earlyhint(const std::string& warpfile) {
+  const long lines = countlines(warpfile, kMaxSectors);
+  if (lines < 1 || lines > kMaxSectors) return {};
+  return "Hint: the warp file holds " + std::to_string(lines) + " sectors; --sectors " +
+         std::to_string(lines) + " reads it.\n";
+}
+
+// After "not found" in a directory without the game's data files: how a game is made.
+std::string nogamehint(const GameFiles& files) {
+  if (exists(files.ports) || exists(files.warps)) return {};
+  return "No game " + files.name + " here. To make one from captured session logs:\n" +
+         "  warpnav-import " + files.name + " LOG...   (the README's \"Getting your data in\")\n";
+}
+
+bool endswithnocase(const std::string& text, std::string_view end) {
+  return text.size() >= end.size() &&
+         uppercase(text.substr(text.size() - end.size())) == uppercase(end);
+}
+
 }  // namespace
+
+std::string gamename(const std::string& typed) {
+  for (std::string_view ext : {".sct", ".prt", ".not"}) {
+    if (!endswithnocase(typed, ext)) continue;
+    const std::string base = typed.substr(0, typed.size() - ext.size());
+    if (base.empty() || base.back() == '/') continue;
+    if (exists(typed) && !exists(findfile(typed, ".sct"))) return base;
+  }
+  return typed;
+}
+
+GameChoice choosegame(const std::string& typed, int sectors) {
+  GameChoice c;
+  c.files = gamefiles(gamename(typed));
+  if (sectors > 0) {
+    c.sectors = sectors;
+    return c;
+  }
+  const long lines = countlines(c.files.warps, kMaxSectors);
+  if (lines > kSectors && lines <= kMaxSectors) {
+    c.sectors = static_cast<int>(lines);
+    c.sizenote = std::to_string(lines) + " sectors, from the warp file's length";
+  }
+  return c;
+}
 
 std::string GameFiles::mappicture(int sector, int distance) const {
   return name + "-map-" + std::to_string(sector) + "-d" + std::to_string(distance) + ".png";
@@ -86,11 +131,13 @@ LoadResult loaduniverse(const GameFiles& files, Universe& u, int sectors,
   };
   step(LoadStep::ports);
   LoadResult r = readports(files.ports, u.ports, sectors);
+  if (r.status == 1 && !exists(files.ports)) r.message += nogamehint(files);
   if (!r.ok()) return r;
   u.ports.root = balanced_tree(u.ports.root);
   step(LoadStep::warps);
   r = readwarps(files.warps, u.warps, sectors);
   if (r.beyond) r.message += sectorshint(files.warps, sectors);
+  if (r.early) r.message += earlyhint(files.warps);
   if (!r.ok()) return r;
   step(LoadStep::setup);
   setupwarpsin(u.warps);

@@ -15,6 +15,8 @@ struct LoadResult {
   std::string message;
   // The warp file named a sector above the universe's size (a bigger universe's file, maybe).
   bool beyond = false;
+  // The warp file ended before the universe's last sector (a smaller universe's file, maybe).
+  bool early = false;
   bool ok() const { return status == 0; }
 };
 
@@ -36,13 +38,31 @@ GameFiles gamefiles(const std::string& name);
 // The game's name without its directory: "kesrun" for "examples/kesrun".
 std::string gamebasename(const std::string& name);
 
+// The game a name typed on a command line means: the name itself, or, when it is one of the
+// game's own files (kesrun.sct, as tab completion gives it; .prt and .not too, in either case)
+// that exists while kesrun.sct.sct does not, the name without that extension.
+std::string gamename(const std::string& typed);
+
+// The game a program's command line names and the size its universe is read at.
+struct GameChoice {
+  GameFiles files;
+  int sectors = kSectors;
+  // "20000 sectors, from the warp file's length" when the warp file gave the size, else empty.
+  std::string sizenote;
+};
+// The game `typed` means (gamename) and its size: `sectors` when given (not 0); else the warp
+// file's counted lines when it has more than 1000 of them, up to the largest universe; else 1000.
+// Every program that reads a game calls this with its command line's name and --sectors.
+GameChoice choosegame(const std::string& typed, int sectors);
+
 // The steps of a load, announced before each one (start-up writes its progress words there).
 enum class LoadStep { ports, warps, setup, notes };
 
 // Reads the port file and balances the tree, reads the warp file, counts the incoming warps and
 // sorts the lists, then reads the notes (a missing note file means none). Stops at the first
 // failure with its status and message; `universe` is then only partly filled. A warp to a
-// sector above `sectors` adds a line suggesting the size the warp file's length points to.
+// sector above `sectors` adds a line suggesting the size the warp file's length points to, and
+// so does a warp file that ends early; a game with neither data file says how to make one.
 LoadResult loaduniverse(const GameFiles& files, Universe& universe, int sectors = kSectors,
                         const std::function<void(LoadStep)>& progress = {});
 

@@ -62,9 +62,12 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
       bool got = false;
       while ((got = lines.next(line)) && line.size() < 3) {
       }
-      if (!got)
-        return LoadResult{
-            255, "Error:  " + filename + " ends before sector " + std::to_string(w) + ".\n"};
+      if (!got) {
+        LoadResult r{255,
+                     "Error:  " + filename + " ends before sector " + std::to_string(w) + ".\n"};
+        r.early = true;
+        return r;
+      }
       size_t start = findfrom(line, 0, isdigit19);
       long number = start == std::string_view::npos ? -1 : digitsat(line, start);
       if (number != w) return corrupt(format("WARNING: Sector %ld is out of place!\n", w));

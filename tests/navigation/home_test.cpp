@@ -227,6 +227,9 @@ std::vector<std::string> expectedlines(SectorTable& w, const PortTree& p, const 
       line += ", class " + std::to_string(portclass(*port));
     lines.push_back(line + ".");
   }
+  if (lines.empty())
+    lines.push_back("No home sectors within " + std::to_string(mdist) +
+                    (mdist == 1 ? " warp." : " warps."));
   return lines;
 }
 
@@ -276,7 +279,7 @@ TEST(HomeTest, CommandSixEndToEnd) {
   dir.write("kesrun.sct", test::warpfile(lines));
   dir.write("kesrun.prt", test::portfile({"8 500 50% -100 50% -100 50%"}));
   dir.write("kesrun.not", "12 Starport here\n8 a class 0 port\n40 class 0 port\n");
-  const test::RunResult r = test::runwarpnav(dir.path, {}, " 6\n20\n \n0\n");
+  const test::RunResult r = test::runwarpnav(dir.path, {}, " 6\n20\n 0\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> pages = r.pages();
   ASSERT_EQ(pages.size(), 2u);

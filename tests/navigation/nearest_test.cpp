@@ -259,21 +259,33 @@ INSTANTIATE_TEST_SUITE_P(
                    {3},
                    kPort,
                    "1\r2\r",
-                   {"Sector    3 contains a class 1 port,  1 warps away."}},
+                   {"Sector    3 contains a class 1 port,  1 warp away."}},
         ScreenCase{"PortHeader",
                    kTriangle,
                    {1, 3},
                    kPort,
                    "1\r2\r",
                    {"*** There in a port in this sector. (1)",
-                    "Sector    3 contains a class 1 port,  1 warps away."}},
-        ScreenCase{"PortHeaderOnlyAtLimitZero",
+                    "Sector    3 contains a class 1 port,  1 warp away."}},
+        ScreenCase{
+            "PortHeaderOnlyAtLimitZero",
+            kTriangle,
+            {1, 3},
+            kPort,
+            "1\r0\r",
+            {"*** There in a port in this sector. (1)", "Nothing of that kind within 0 warps."}},
+        ScreenCase{"NothingAtLimitZero",
                    kTriangle,
-                   {1, 3},
+                   {3},
                    kPort,
                    "1\r0\r",
-                   {"*** There in a port in this sector. (1)"}},
-        ScreenCase{"NothingAtLimitZero", kTriangle, {3}, kPort, "1\r0\r", {}},
+                   {"Nothing of that kind within 0 warps."}},
+        ScreenCase{"NothingWithinOneWarp",
+                   kTriangle,
+                   {},
+                   kPort,
+                   "1\r1\r",
+                   {"Nothing of that kind within 1 warp."}},
         ScreenCase{"PocketHeader",
                    "1 2\n2 1 3\n3 2 4\n4 3 5\n5 4\n",
                    {},
@@ -286,19 +298,24 @@ INSTANTIATE_TEST_SUITE_P(
                    kPocket,
                    "1\r4\r",
                    {"*** You are in a pocket. (1)", "Sector    3 is a pocket,  2 warps away."}},
-        ScreenCase{"NoPortHeaderForAPocket", "1 2\n2 1 3\n3 2\n", {}, kPort, "1\r4\r", {}},
+        ScreenCase{"NoPortHeaderForAPocket",
+                   "1 2\n2 1 3\n3 2\n",
+                   {},
+                   kPort,
+                   "1\r4\r",
+                   {"Nothing of that kind within 4 warps."}},
         ScreenCase{"UnexploredOnceAtSmallerDistance",
                    "1 2 9\n2 1 9\n",
                    {},
                    kUnexplored,
                    "1\r5\r",
-                   {"Sector    9 is unexplored,  1 warps away."}},
+                   {"Sector    9 is unexplored,  1 warp away."}},
         ScreenCase{"UnexploredHasNoHeader",
                    "1 2 9\n2 1 9\n",
                    {1},
                    kUnexplored,
                    "1\r5\r",
-                   {"Sector    9 is unexplored,  1 warps away."}},
+                   {"Sector    9 is unexplored,  1 warp away."}},
         ScreenCase{"WideNumbers",
                    "1 2\n2 1 3\n3 2 4\n4 3 5\n5 4 6\n6 5 7\n7 6 8\n8 7 9\n"
                    "9 8 10\n10 9 11\n11 10 999\n",
@@ -342,8 +359,8 @@ constexpr const char* kFourteen =
 
 std::string line(int sector, int dist) {
   char buf[80];
-  std::snprintf(buf, sizeof buf, "Sector %4d contains a class 1 port, %2d warps away.", sector,
-                dist);
+  std::snprintf(buf, sizeof buf, "Sector %4d contains a class 1 port, %2d %s away.", sector, dist,
+                dist == 1 ? "warp" : "warps");
   return buf;
 }
 
@@ -405,12 +422,12 @@ TEST_P(FeatureChoice, FirstCharacterPicksTheFeature) {
 
 INSTANTIATE_TEST_SUITE_P(
     NearestTest, FeatureChoice,
-    ::testing::Values(ChoiceCase{"Pocket", "Sector    2 contains a class 1 port,  1 warps away."},
-                      ChoiceCase{"p", "Sector    2 contains a class 1 port,  1 warps away."},
-                      ChoiceCase{"o", "Sector    2 is a pocket,  1 warps away."},
-                      ChoiceCase{"Ou", "Sector    2 is a pocket,  1 warps away."},
-                      ChoiceCase{"U", "Sector    9 is unexplored,  1 warps away."},
-                      ChoiceCase{"u", "Sector    9 is unexplored,  1 warps away."},
+    ::testing::Values(ChoiceCase{"Pocket", "Sector    2 contains a class 1 port,  1 warp away."},
+                      ChoiceCase{"p", "Sector    2 contains a class 1 port,  1 warp away."},
+                      ChoiceCase{"o", "Sector    2 is a pocket,  1 warp away."},
+                      ChoiceCase{"Ou", "Sector    2 is a pocket,  1 warp away."},
+                      ChoiceCase{"U", "Sector    9 is unexplored,  1 warp away."},
+                      ChoiceCase{"u", "Sector    9 is unexplored,  1 warp away."},
                       ChoiceCase{"x", ""}, ChoiceCase{" p", ""}, ChoiceCase{"", ""}));
 
 // The whole program in batch mode: the statistics pause, command 9 with its answers, the pauses.

@@ -370,14 +370,15 @@ TEST(RouteTest, FreerouteEmptiesTheRoute) {
 struct CourseCase {
   const char* what;
   std::string keys;
-  std::string row12, row13;
+  std::string row12, row13, row14 = "";
 };
 
 TEST(RouteTest, PlotcourseShowsTheCourse) {
   const CourseCase cases[] = {
       {"three warps", "1\r5\r", "Distance:  3", "1\u00bb2\u00bb4\u00bb5"},
       {"direct warp", "4\r5\r", "Distance:  1", "4\u00bb5"},
-      {"already there", "3\r3\r", "You are already there!Distance:  0", "3"},
+      // "You are already there!" once ran into "Distance:" on one line.
+      {"already there", "3\r3\r", "You are already there!", "Distance:  0", "3"},
       {"unexplored target some list names", "6\r9\r", "Distance:  1", "6\u00bb9"},
       {"no route", "1\r6\r", "Cannot compute path with current universe database.", ""},
       {"unexplored start", "7\r1\r", "Cannot compute path with current universe database.", ""},
@@ -393,7 +394,7 @@ TEST(RouteTest, PlotcourseShowsTheCourse) {
     plotcourse(t);
     EXPECT_EQ(test::row(12), c.row12);
     EXPECT_EQ(test::row(13), c.row13);
-    EXPECT_EQ(test::row(14), "");
+    EXPECT_EQ(test::row(14), c.row14);
     for (int s = 1; s <= sectorcount(t); ++s) EXPECT_EQ(avoided(t, s), 0) << s;
   }
 }
@@ -432,12 +433,12 @@ TEST(RouteTest, CommandSevenEndToEnd) {
   test::TempDir dir;
   dir.write("kesrun.sct", test::warpfile({"1 3 2", "2 4", "3 4", "4 5 1", "5 4"}));
   dir.write("kesrun.prt", test::portfile({}));
-  const test::RunResult r = test::runwarpnav(dir.path, {}, " 7\n1\n5\n \n7\n5\n5\n \n0\n");
+  const test::RunResult r = test::runwarpnav(dir.path, {}, " 7\n1\n5\n 7\n5\n5\n 0\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> pages = r.pages();
   ASSERT_EQ(pages.size(), 3u);
   EXPECT_EQ(test::pagerows(pages[1], 12, 14), "Distance:  3\n1\u00bb2\u00bb4\u00bb5\n");
-  EXPECT_EQ(test::pagerows(pages[2], 12, 14), "You are already there!Distance:  0\n5\n");
+  EXPECT_EQ(test::pagerows(pages[2], 12, 15), "You are already there!\nDistance:  0\n5\n");
 }
 
 }  // namespace

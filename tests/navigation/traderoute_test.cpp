@@ -29,6 +29,11 @@ std::string output() {
   return test::windowtext();
 }
 
+// What the listing says when no pair passes the limits.
+std::string none(int perc, int volume) {
+  return "No trade routes of " + std::to_string(perc) + "% and " + std::to_string(volume) + ".\n";
+}
+
 // Runs command 4 with `answers` typed at its questions (and spare keys for pauses).
 HeadlessBackend& run(SectorTable& warps, const PortTree& ports, const std::string& answers) {
   HeadlessBackend& screen = test::scripted(answers + std::string(8, ' '));
@@ -82,7 +87,7 @@ TEST(TradeRouteTest, APartialLineIsRemoved) {
   PortTree p =
       makeports(port(10, 500, 80, 600, 90, 300, 50) + port(20, -400, 70, 700, 60, 200, 40));
   run(w, p, "0\r0\r\r");
-  EXPECT_EQ(output(), "") << "fuel ore goes from 10 to 20, nothing comes back";
+  EXPECT_EQ(output(), none(0, 0)) << "fuel ore goes from 10 to 20, nothing comes back";
   EXPECT_EQ(wherex(), 1);
   EXPECT_EQ(wherey(), 2) << "the same line, then the closing line break";
 
@@ -102,7 +107,7 @@ TEST(TradeRouteTest, NothingForAOneWayWarpOrAnUnexploredNeighbour) {
     SectorTable w = makewarps(warps);
     PortTree p = makeports(kPairPorts);
     run(w, p, "0\r0\r\r");
-    EXPECT_EQ(output(), "");
+    EXPECT_EQ(output(), none(0, 0));
   }
 }
 
@@ -111,11 +116,11 @@ TEST(TradeRouteTest, AQuantityOfZeroNeitherBuysNorSells) {
   PortTree p = makeports(kPairPorts);
   getport(p.root, 20)->organics = 0;  // 20 no longer sells organics
   run(w, p, "0\r0\r\r");
-  EXPECT_EQ(output(), "");
+  EXPECT_EQ(output(), none(0, 0));
   getport(p.root, 20)->organics = 700;
   getport(p.root, 10)->fuelore = 0;  // 10 no longer sells fuel ore
   run(w, p, "0\r0\r\r");
-  EXPECT_EQ(output(), "");
+  EXPECT_EQ(output(), none(0, 0));
 }
 
 // The fuel ore trade sets the limits (organics go the other way at 900 and 95% on both sides):
@@ -132,16 +137,20 @@ TEST(TradeRouteTest, ALimitEqualToAFigurePassesAndOneMoreFails) {
   struct Limit {
     const char* answers;
     bool listed;
+    int perc = 0, volume = 0;
   };
-  const Limit limits[] = {
-      {"70\r400\r\r", true}, {"71\r0\r\r", false}, {"0\r401\r\r", false}, {"0\r0\r\r", true}};
+  const Limit limits[] = {{"70\r400\r\r", true},
+                          {"71\r0\r\r", false, 71, 0},
+                          {"0\r401\r\r", false, 0, 401},
+                          {"0\r0\r\r", true}};
   for (const auto& setup : setups) {
     SectorTable w = makewarps(kPairWarps);
     PortTree p = makeports(setup.ports);
     for (const auto& limit : limits) {
       SCOPED_TRACE(std::string(setup.what) + ": " + limit.answers);
       run(w, p, limit.answers);
-      EXPECT_EQ(output(), limit.listed ? "  20 \u00abf\u00ab 10     20 \u00bbo\u00bb 10\n" : "");
+      EXPECT_EQ(output(), limit.listed ? "  20 \u00abf\u00ab 10     20 \u00bbo\u00bb 10\n"
+                                       : none(limit.perc, limit.volume));
     }
   }
 }
@@ -153,7 +162,7 @@ TEST(TradeRouteTest, ABuyerOfFiveHundredPassesFiveHundredOnly) {
   run(w, p, "0\r500\r\r");
   EXPECT_EQ(output(), "  20 \u00abf\u00ab 10     20 \u00bbo\u00bb 10\n");
   run(w, p, "0\r501\r\r");
-  EXPECT_EQ(output(), "");
+  EXPECT_EQ(output(), none(0, 501));
 }
 
 TEST(TradeRouteTest, QuestionsAreAskedAgainUntilValid) {
@@ -164,9 +173,38 @@ TEST(TradeRouteTest, QuestionsAreAskedAgainUntilValid) {
   EXPECT_EQ(output(), "  20 \u00abf\u00ab 10     20 \u00bbo\u00bb 10   Distance: 1\n");
   EXPECT_NE(test::row(11).find("Starting sector [none]: 10"), std::string::npos);
   run(w, p, "51\r0\r\r");
-  EXPECT_EQ(output(), "") << "51% is above the 50% of 10's fuel ore";
+  EXPECT_EQ(output(), none(51, 0)) << "51% is above the 50% of 10's fuel ore";
   run(w, p, "0\r401\r\r");
-  EXPECT_EQ(output(), "") << "401 is above the 400 that 20 buys";
+  EXPECT_EQ(output(), none(0, 401)) << "401 is above the 400 that 20 buys";
+}
+
+// An answer out of range used to be asked again without a word; now the first one says why, in
+// the output window, once, and the window is empty again when the answer is good.
+TEST(TradeRouteTest, AnAnswerOutOfRangeSaysWhyOnce) {
+  test::TempDir dir;
+  dir.write("kesrun.sct", test::warpfile({"10 20", "20 10"}));
+  dir.write("kesrun.prt", test::portfile({}));
+  struct Case {
+    const char* keys;  // input ends at the question asked again
+    const char* why;
+  };
+  const Case cases[] = {
+      {" 4\n101\n", "The percentage is a number from 0 to 100."},
+      {" 4\n-1\n-2\n", "The percentage is a number from 0 to 100."},
+      {" 4\n0\n-5\n", "The volume is a number from 0 up."},
+      {" 4\n0\n0\n1001\n1002\n", "The starting sector is 0 for none, or 1 to 1000."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const test::RunResult r = test::runwarpnav(dir.path, {}, c.keys);
+    EXPECT_EQ(r.status, 2) << r.err;
+    ASSERT_FALSE(r.pages().empty());
+    EXPECT_EQ(test::pagerows(r.pages().back(), 12, 13), std::string(c.why) + "\n");
+  }
+  const test::RunResult r = test::runwarpnav(dir.path, {}, " 4\n101\n0\n0\n0\n 0\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.pages().size(), 2u);
+  EXPECT_EQ(test::pagerows(r.pages()[1], 12, 13), none(0, 0));
 }
 
 TEST(TradeRouteTest, DistanceTexts) {
@@ -280,7 +318,7 @@ TEST(TradeRouteTest, CommandFourEndToEnd) {
   dir.write("kesrun.sct", test::warpfile({"1 10", "10 20", "20 10"}));
   dir.write("kesrun.prt",
             test::portfile({"10 500 80% -600 90% 300 50%", "20 -400 70% 700 60% 200 40%"}));
-  const test::RunResult r = test::runwarpnav(dir.path, {}, " 4\n0\n0\n1\n \n0\n");
+  const test::RunResult r = test::runwarpnav(dir.path, {}, " 4\n0\n0\n1\n 0\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> pages = r.pages();
   ASSERT_EQ(pages.size(), 2u);

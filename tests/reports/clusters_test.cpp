@@ -72,6 +72,7 @@ TEST_P(GroupTable, ListsTheGroups) {
   find_clusters(w, p.root, porttest);
   std::vector<std::string> expected{kHeading};
   expected.insert(expected.end(), c.groups.begin(), c.groups.end());
+  if (c.groups.empty()) expected.push_back("No ports to rob.");
   EXPECT_EQ(test::windowrows(), expected);
   EXPECT_TRUE(screen.pages.empty());
 }

@@ -44,8 +44,8 @@ TEST(OneWayTest, WhichWarpsAreListed) {
   };
   const Case cases[] = {
       {"target does not lead back", "5 9\n9 7\n", trimmed(entry(5, 9))},
-      {"target unexplored", "5 9\n", ""},
-      {"both directions recorded", "5 9\n9 5\n", ""},
+      {"target unexplored", "5 9\n", "No one-way warps."},
+      {"both directions recorded", "5 9\n9 5\n", "No one-way warps."},
       {"doubled target", "5 9 9\n9 7\n", trimmed(entry(5, 9) + entry(5, 9))},
       {"from the recording side, in sector order", "2 5 8\n5 2\n8 9\n9 2 8\n",
        trimmed(entry(2, 8) + entry(9, 2))},

@@ -73,11 +73,11 @@ TEST_F(TwentySectorTest, NearestFeaturesWithinTheUniverse) {
   ASSERT_EQ(r.status, 0) << r.out;
   auto pages = screens(r);
   ASSERT_EQ(pages.size(), 2u);
-  EXPECT_EQ(test::pagerows(pages[1], 12, 12), "");
+  EXPECT_EQ(test::pagerows(pages[1], 12, 12), "Nothing of that kind within 5 warps.");
   r = run("9\nP\n3\n2\n ");
   pages = screens(r);
   ASSERT_EQ(pages.size(), 2u);
-  EXPECT_NE(pages[1].find("Sector   20 contains a class 3 port,  1 warps away."), std::string::npos)
+  EXPECT_NE(pages[1].find("Sector   20 contains a class 3 port,  1 warp away."), std::string::npos)
       << pages[1];
   r = run("9\nP\n21\n ");
   pages = screens(r);
@@ -135,10 +135,10 @@ TEST_F(FiveThousandSectorTest, StatisticsAndReportBounds) {
   EXPECT_NE(pages[2].find("Warps in:"), std::string::npos);
 }
 
-// Listings of unknown length are followed by Enters: each goes on at a pause, and "Command: "
-// asks again after an empty reply.
+// Listings of unknown length are followed by Backspaces: each goes on at a pause, and types
+// nothing at "Command: ".
 TEST_F(FiveThousandSectorTest, PocketsAndOneWayWarpsCoverEverySector) {
-  RunResult r = run(" 2\n" + std::string(50, '\n') + "3\n" + std::string(50, '\n'));
+  RunResult r = run(" 2\n" + std::string(50, '\x7f') + "3\n" + std::string(50, '\x7f'));
   ASSERT_EQ(r.status, 0) << r.out;
   std::vector<int> pockets, oneway;
   for (const auto& page : screens(r)) {
@@ -165,7 +165,7 @@ TEST_F(FiveThousandSectorTest, CoursesTradeRoutesAndHomeSectors) {
   for (int16_t s : route) courseline += std::to_string(s) + "»";
   courseline += std::to_string(to);
   RunResult r = run(" 7\n1\n" + std::to_string(to) + "\n 4\n0\n0\n5001\n-1\n1\n" +
-                    std::string(100, '\n') + "6\n40\n" + std::string(50, '\n'));
+                    std::string(100, '\x7f') + "6\n40\n" + std::string(50, '\x7f'));
   ASSERT_EQ(r.status, 0) << r.out;
   auto pages = screens(r);
   ASSERT_GE(pages.size(), 3u);
@@ -188,7 +188,7 @@ TEST_F(FiveThousandSectorTest, CoursesTradeRoutesAndHomeSectors) {
 }
 
 TEST_F(FiveThousandSectorTest, PortsToRobAndNearestPorts) {
-  RunResult r = run(" 10\n" + std::string(200, '\n') + "9\nP\n1\n3\n" + std::string(50, '\n'));
+  RunResult r = run(" 10\n" + std::string(200, '\x7f') + "9\nP\n1\n3\n" + std::string(50, '\x7f'));
   ASSERT_EQ(r.status, 0) << r.out;
   int groups = 0, ports = 0, beyond = 0;
   for (const auto& page : screens(r)) {
@@ -231,7 +231,7 @@ TEST_F(TwentyThousandSectorTest, PocketEntriesStayApartAndWhole) {
                    std::to_string(slot->sector));
   }
   ASSERT_GT(want.size(), 104u) << "a listing of more than one page";
-  RunResult r = run(" 2\n" + std::string(50, '\n') + "0\n");
+  RunResult r = run(" 2\n" + std::string(50, '\x7f') + "0\n");
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> got;
   for (const auto& page : screens(r)) {

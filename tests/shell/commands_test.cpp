@@ -44,5 +44,34 @@ TEST(ProcessTest, OtherNumbersPauseAndClearEveryMark) {
   }
 }
 
+// Esc at any of a command's questions goes straight back to the menu: no pause, nothing run,
+// nothing typed into the line, every mark cleared.
+TEST(ProcessTest, EscAtAnyQuestionCancelsItsCommand) {
+  struct Case {
+    int command;
+    std::string before;      // the replies to the questions before the one Esc answers
+    std::string row12 = "";  // what the command showed before that question
+  };
+  const Case cases[] = {
+      {1, ""},        {4, ""},       {4, "50\r"},
+      {4, "50\r0\r"}, {5, ""},       {5, "1\r", "Scan of class 1 ports."},
+      {6, ""},        {7, ""},       {7, "1\r"},
+      {8, ""},        {8, "1\r"},    {9, ""},
+      {9, "P\r"},     {9, "P\r1\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.command) + " after '" + c.before + "'");
+    Session s = smallsession();
+    auto& b = test::scripted(c.before + "ab\x1b");
+    window(1, 1, 80, 25);
+    addavoid(s.universe.warps, 2);
+    EXPECT_EQ(process(c.command, s), 1);
+    EXPECT_TRUE(b.pages.empty()) << b.pages.front();
+    EXPECT_EQ(avoided(s.universe.warps, 2), 0);
+    EXPECT_EQ(test::row(11).find("ab\u2190"), std::string::npos) << test::row(11);
+    EXPECT_EQ(test::row(12), c.row12) << "nothing more of the command ran";
+  }
+}
+
 }  // namespace
 }  // namespace warpnav

@@ -17,8 +17,9 @@
 namespace warpnav {
 namespace {
 
-// Enough Enters to pass every page of a listing; empty replies at "Command: " are asked again.
-const std::string kPages(40, '\n');
+// Enough keys to pass every page of a listing: Backspaces, which type nothing at "Command: "
+// (where an Enter would show the help screen).
+const std::string kPages(40, '\x7f');
 
 struct Golden {
   const char* name;  // tests/golden/NAME.txt
@@ -39,7 +40,7 @@ const Golden kGolden[] = {
      "9\nO\n1\n12\n" + kPages + "9\nu\n1\n3\n" + kPages + "9\nx\n\n9\np\n2\n0\n\n"},
     {"cmd09-ports-long-listing", "9\nPort\n1\n9\n" + kPages},
     {"cmd10-ports-to-rob", "10\n" + kPages},
-    {"cmd11-batch-file", "11\nsome words\n\n"},
+    {"cmd11-batch-file", "11\n\n"},
     {"cmd12-edit-notes", "12\n13\n\n"},
     {"cmd99-stats-again", "99\n\n"},
     {"unknown-numbers", "13\n\n-3\n\n 7\n1\n2\n\n"},

@@ -44,7 +44,7 @@ TEST(MenuTest, EntriesAndColours) {
     int textcol;
     const char* text;
   };
-  const Entry entries[] = {{5, 7, "1", 10, "Display sector infomation"},
+  const Entry entries[] = {{5, 7, "1", 10, "Display sector information"},
                            {6, 7, "2", 10, "Find pockets"},
                            {7, 7, "3", 10, "Find one way warps"},
                            {8, 7, "4", 10, "Find trade routes"},
@@ -96,18 +96,37 @@ TEST(MenuTest, FirstCallAddsExitAndRunsStatistics) {
   EXPECT_EQ(currentattr() & 15, 7);
 }
 
-TEST(MenuTest, LaterCallsAskUntilAReplyIsGiven) {
+TEST(MenuTest, LaterCallsReturnTheNumberTyped) {
   struct Case {
-    const char* keys;
+    std::string keys;
     int command;
+    size_t pauses = 0;  // the help screen's pauses on the way
   };
-  for (Case c :
-       {Case{"\r\r7\r", 7}, Case{" 7\r", 7}, Case{"x\r", 0}, Case{"-3\r", -3}, Case{"13\r", 13}}) {
-    test::scripted(c.keys);
+  const Case cases[] = {
+      {" 7\r", 7},
+      {"+7\r", 7},
+      {"-3\r", -3},
+      {"13\r", 13},
+      {"0\r", 0},
+      // Esc only clears the line: nothing of what was typed is left in the reply.
+      {"12\x1b"
+       "7\r",
+       7},
+      // No number at all: the help screen's two page pauses and its pause, then the question.
+      {"x\r   7\r", 7, 3},
+      {"\r   7\r", 7, 3},
+      {"h\r   0\r", 0, 3},
+      // Esc or q at the help screen's first page pause ends it at once.
+      {"?\rq7\r", 7, 1},
+  };
+  for (const Case& c : cases) {
+    HeadlessBackend& screen = test::scripted(c.keys);
     resetmenu();
     menu();
     EXPECT_EQ(menu(), c.command) << c.keys;
-    EXPECT_EQ(cellat(7, 4).ch, 0xCD) << "the Exit entry is on the first menu only";
+    EXPECT_EQ(cellat(7, 4), (Cell{'0', 12})) << "the Exit entry stays on the menu";
+    EXPECT_EQ(test::row(11).find("\u2190"), std::string::npos) << "Esc typed nothing";
+    EXPECT_EQ(screen.pages.size(), c.pauses) << c.keys;
   }
 }
 

@@ -22,12 +22,12 @@ TEST(OptionsTest, GameNameAndSectors) {
   struct Case {
     std::vector<std::string> args;
     std::string game;
-    int sectors;
+    int sectors;  // 0: not given
   };
   const Case cases[] = {
-      {{}, "kesrun", 1000},
-      {{"game2"}, "game2", 1000},
-      {{"game2", "extra"}, "game2", 1000},
+      {{}, "kesrun", 0},
+      {{"game2"}, "game2", 0},
+      {{"game2", "extra"}, "game2", 0},
       {{"--sectors", "20", "g"}, "g", 20},
       {{"g", "--sectors=20"}, "g", 20},
       // Regression: leading zeros made a whole number in range look too long.
@@ -35,11 +35,11 @@ TEST(OptionsTest, GameNameAndSectors) {
       {{"--sectors=000000000000030000"}, "kesrun", 30000},
       {{"--sectors", "5", "--sectors", "7"}, "kesrun", 7},
       // "--" ends the options: what follows is a game name even when it looks like an option.
-      {{"--", "-x"}, "-x", 1000},
+      {{"--", "-x"}, "-x", 0},
       {{"--sectors", "9", "--", "--sectors", "8"}, "--sectors", 9},
-      {{"g", "--", "--help"}, "g", 1000},
+      {{"g", "--", "--help"}, "g", 0},
       // A lone "-" is a name, not an option.
-      {{"-"}, "-", 1000},
+      {{"-"}, "-", 0},
   };
   for (const Case& c : cases) {
     std::string shown;

@@ -46,14 +46,24 @@ TEST_F(StartupTest, UnknownCommandPausesAndZeroEnds) {
   EXPECT_NE(pages[0].find("[Press any key]"), std::string::npos);
   EXPECT_NE(pages[0].find(" 0  Exit "), std::string::npos);
   EXPECT_NE(test::pagerows(pages[1], 11, 11).find("Command: 13"), std::string::npos);
-  EXPECT_EQ(pages[1].find(" 0  Exit "), std::string::npos);
+  // The entry for command 0 stays on the menu after the first screen.
+  EXPECT_NE(pages[1].find(" 0  Exit "), std::string::npos);
   EXPECT_EQ(r.err, "");
 }
 
-TEST_F(StartupTest, NonNumberEndsLikeZero) {
-  RunResult r = run(" \n\nx\n");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.pages().size(), 1u);
+// A reply without a number once ended the program like command 0; now it shows the help screen
+// (its pages and the pause after it), and only a typed 0 ends the run.
+TEST_F(StartupTest, ReplyWithoutANumberShowsHelpAndOnlyZeroEnds) {
+  for (const std::string& reply : std::vector<std::string>{"x", "", "?", "h", {"\0;", 2}}) {
+    SCOPED_TRACE(reply);
+    const bool f1 = reply.size() == 2;  // F1 ends the reply by itself
+    RunResult r = run(" " + reply + (f1 ? "" : "\n") + "   0\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto pages = r.pages();
+    ASSERT_EQ(pages.size(), 4u) << r.out;
+    EXPECT_NE(pages[1].find("Commands: type the number and Enter"), std::string::npos) << pages[1];
+    EXPECT_NE(pages[3].find("Port classes"), std::string::npos) << pages[3];
+  }
 }
 
 TEST_F(StartupTest, InputEndingWhileAKeyIsAwaited) {
@@ -78,9 +88,19 @@ TEST_F(StartupTest, DefaultGameNameAndExtraArguments) {
   }
   EXPECT_EQ(run(" 0\n", {}).status, 0);
   EXPECT_EQ(run(" 0\n", {"game", "extra"}).status, 0);
+  // A file of the game, as tab completion gives it, names the game.
+  for (const char* file : {"game.sct", "game.prt", "game.not"}) {
+    RunResult named = run(" 0\n", {file});
+    EXPECT_EQ(named.status, 0) << file << ": " << named.out;
+    ASSERT_FALSE(named.pages().empty()) << file;
+    EXPECT_NE(named.pages()[0].find("Stats for game GAME as of"), std::string::npos) << file;
+  }
   RunResult r = run(" 0\n", {"other", "game"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "Initializing, please wait.\nPorts...Error:  other.prt not found.\n");
+  EXPECT_EQ(r.out,
+            "Initializing, please wait.\nPorts...Error:  other.prt not found.\n"
+            "No game other here. To make one from captured session logs:\n"
+            "  warpnav-import other LOG...   (the README's \"Getting your data in\")\n");
 }
 
 TEST_F(StartupTest, FailuresStopWithTheirMessagesAndStatuses) {
@@ -100,7 +120,8 @@ TEST_F(StartupTest, FailuresStopWithTheirMessagesAndStatuses) {
        "Initializing, please wait.\nPorts...warps...WARNING: Sector 1 is out of place!\n"
        "Warp data file is corrupt.  Exiting.\n"},
       {"EndsEarly", "game.sct", "1 2\n2 1\n", 255,
-       "Initializing, please wait.\nPorts...warps...Error:  game.sct ends before sector 3.\n"},
+       "Initializing, please wait.\nPorts...warps...Error:  game.sct ends before sector 3.\n"
+       "Hint: the warp file holds 2 sectors; --sectors 2 reads it.\n"},
       {"WarpOutOfRange", "game.sct", "1 1001\n", 255,
        "Initializing, please wait.\nPorts...warps...WARNING: Sector 1 has a warp to 1001, "
        "outside 1 to 1000!\nWarp data file is corrupt.  Exiting.\n"}};
@@ -398,9 +419,15 @@ TEST_F(StartupTest, BatchFileNamesAndPlaces) {
       ASSERT_TRUE(readfile(dir.file(f), text));
       work.write(f, text);
     }
-    RunResult r = test::runwarpnav(work.path, {"game"}, " 11\np q\n 0\n",
-                                   {"PATH=" + work.file(bin) + ":/usr/bin:/bin"});
+    // Without a batch file that can run, the parameters are not asked for at all.
+    const char* keys = c.ran.empty() ? " 11\n 0\n" : " 11\np q\n 0\n";
+    RunResult r =
+        test::runwarpnav(work.path, {"game"}, keys, {"PATH=" + work.file(bin) + ":/usr/bin:/bin"});
     EXPECT_EQ(r.status, 0) << r.err;
+    bool asked = false;
+    for (const std::string& page : r.pages())
+      asked = asked || page.find("Parameters:") != std::string::npos;
+    EXPECT_EQ(asked, !c.ran.empty()) << r.out;
     std::string ran;
     readfile(work.file("ran.txt"), ran);
     EXPECT_EQ(ran, c.ran);
@@ -421,6 +448,18 @@ TEST_F(StartupTest, BatchFileReplyIsAShellCommandLine) {
   EXPECT_EQ(ran, "[a b][c]\nsecond\n");
 }
 
+TEST_F(StartupTest, EscAtTheParametersRunsNothingAndSkipsThePause) {
+  dir.write("KR_XTRN", "#!/bin/sh\necho ran >> ran.txt\n");
+  ::chmod(dir.file("KR_XTRN").c_str(), 0755);
+  RunResult r =
+      run(" 11\nwords\x1b"
+          "0\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string ran;
+  EXPECT_FALSE(readfile(dir.file("ran.txt"), ran)) << ran;
+  EXPECT_EQ(r.pages().size(), 1u) << "only the statistics screen's pause";
+}
+
 // Every question's text, byte for byte: input ends at the question, so the last screen shows it.
 TEST_F(StartupTest, QuestionTexts) {
   const std::pair<const char*, const char*> cases[] = {
@@ -439,6 +478,8 @@ TEST_F(StartupTest, QuestionTexts) {
       {" 9\nP\n1\n", "Distance to search: "},
       {" 11\n", "Parameters:  "},
   };
+  dir.write("KR_XTRN", "#!/bin/sh\n");
+  ::chmod(dir.file("KR_XTRN").c_str(), 0755);
   for (const auto& [keys, question] : cases) {
     RunResult r = run(keys);
     EXPECT_EQ(r.status, 2) << keys;
@@ -494,9 +535,72 @@ TEST_F(StartupTest, StatisticsShowTheGameWithoutItsDirectory) {
       << r.pages()[0];
 }
 
+// A bigger universe's warp file once needed --sectors; now its length gives the size, and start-up
+// says so. A warp file shorter than --sectors says which size would read it.
+TEST_F(StartupTest, TheWarpFilesLengthGivesTheSize) {
+  struct Case {
+    const char* name;
+    int lines;
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // what standard output begins with
+  };
+  const std::string loaded = "Ports...warps...setup...notes.\n";
+  const Case cases[] = {
+      {"20000 lines",
+       20000,
+       {"game"},
+       0,
+       "Initializing, please wait.\n20000 sectors, from the warp file's length\n" + loaded},
+      {"30000 lines",
+       30000,
+       {"game"},
+       0,
+       "Initializing, please wait.\n30000 sectors, from the warp file's length\n" + loaded},
+      {"1001 lines",
+       1001,
+       {"game"},
+       0,
+       "Initializing, please wait.\n1001 sectors, from the warp file's length\n" + loaded},
+      {"1000 lines: the default, said by nobody",
+       1000,
+       {"game"},
+       0,
+       "Initializing, please wait.\n" + loaded},
+      {"--sectors wins",
+       20000,
+       {"--sectors", "5000", "game"},
+       0,
+       "Initializing, please wait.\n" + loaded},
+      {"fewer lines than the default",
+       500,
+       {"game"},
+       255,
+       "Initializing, please wait.\nPorts...warps...Error:  game.sct ends before sector 501.\n"
+       "Hint: the warp file holds 500 sectors; --sectors 500 reads it.\n"},
+      {"fewer lines than --sectors",
+       20000,
+       {"--sectors", "25000", "game"},
+       255,
+       "Initializing, please wait.\nPorts...warps...Error:  game.sct ends before sector 20001.\n"
+       "Hint: the warp file holds 20000 sectors; --sectors 20000 reads it.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("game.sct", test::warpfile({"1 2 300", "2 1"}, c.lines));
+    RunResult r = run(" 0\n", c.args);
+    EXPECT_EQ(r.status, c.status) << r.out;
+    EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
+    // The hint's size is one that loads.
+    if (c.status == 255) {
+      EXPECT_EQ(run(" 0\n", {"--sectors", std::to_string(c.lines), "game"}).status, 0);
+    }
+  }
+}
+
 TEST_F(StartupTest, WarpBeyondTheUniverseSuggestsItsSize) {
   dir.write("game.sct", test::warpfile({"1 2 2200", "2 1"}, 20000));
-  RunResult r = run(" 0\n");
+  RunResult r = run(" 0\n", {"--sectors", "1000", "game"});
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.out,
             "Initializing, please wait.\nPorts...warps...WARNING: Sector 1 has a warp to 2200, "
@@ -582,7 +686,8 @@ TEST(MapOptionTest, RejectsUnknownWaysOfDrawingBeforeReadingAnything) {
   for (const char* how : {"auto", "text", "symbols", "sixel", "kitty", "iterm"}) {
     test::RunResult r =
         test::runwarpnav(dir.path, {"--map", how, "g"}, "", {std::string("WARPNAV_MAP=") + how});
-    EXPECT_EQ(r.out, "Initializing, please wait.\nPorts...Error:  g.prt not found.\n") << how;
+    EXPECT_EQ(r.out.rfind("Initializing, please wait.\nPorts...Error:  g.prt not found.\n", 0), 0u)
+        << how;
   }
 }
 

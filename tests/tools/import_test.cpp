@@ -409,6 +409,21 @@ TEST(ImportTest, DryRunWritesNothing) {
   EXPECT_EQ(snapshot(dir.path), before);
 }
 
+// Regression: "g.sct" typed for the game g (tab completion) wrote g.sct.sct and g.sct.prt.
+TEST(ImportTest, AFileNameForTheGameNameMeansItsGame) {
+  test::TempDir dir;
+  dir.write("g.sct", test::warpfile({"3 1 2"}, 1000));
+  dir.write("s.log", test::sectordisplay(2, {1}));
+  const ImportResult r = run(dir.file("g.sct"), {dir.file("s.log")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string text;
+  EXPECT_FALSE(readfile(dir.file("g.sct.sct"), text));
+  EXPECT_FALSE(readfile(dir.file("g.sct.prt"), text));
+  const Universe2 got = readback(dir.file("g"), 1000);
+  EXPECT_EQ(test::warpsof(got.warps, 2), std::vector<int>{1});
+  EXPECT_EQ(test::warpsof(got.warps, 3), (std::vector<int>{1, 2}));
+}
+
 TEST(ImportTest, TheSummaryOneFigureALine) {
   test::TempDir dir;
   std::string log = test::sectordisplay(2, {1}, {}, "Port, Class 2 (BSB)");
@@ -624,6 +639,13 @@ TEST(ImportToolTest, ImportsAndReportsOnStandardOutput) {
             "size: 20 sectors, from --sectors (start warpnav with --sectors 20)");
   const Universe2 got = readback(dir.file("g"), 20);
   EXPECT_EQ(test::warpsof(got.warps, 3), std::vector<int>{1});
+  // Above 1000 sectors warpnav takes the size from the warp file: the summary asks for no option.
+  const ToolRun big = runtool(dir.path, {"--sectors=2000", "big", "s.log"});
+  EXPECT_EQ(big.status, 0) << big.err;
+  EXPECT_EQ(lineof(big.out, "size"), "size: 2000 sectors, from --sectors");
+  const test::RunResult loaded = test::runwarpnav(dir.path, {"big"}, " 0\n");
+  EXPECT_EQ(loaded.status, 0) << loaded.out;
+  EXPECT_NE(loaded.out.find("2000 sectors, from the warp file's length\n"), std::string::npos);
 }
 
 // No injection: the file size limit makes the temporary file's write fail, for root too.

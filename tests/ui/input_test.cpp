@@ -56,6 +56,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, NgetsTest,
                                            EditCase{"EnterEndsAtLineFeed", "7\n", "7"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(InputTest, EscCancelsAndTypesNothing) {
+  test::scripted(
+      "ab\x1b"
+      "7\r");
+  clearline();
+  EXPECT_THROW(ngets(), Cancelled);
+  EXPECT_EQ(test::row(11).substr(0, 7), "     ab");
+  EXPECT_EQ(test::row(11).substr(7, 2), "·");  // no arrow glyph for the Esc
+  EXPECT_EQ(ngets(), "7") << "the keys after Esc are the next reply's";
+}
+
+TEST(InputTest, FunctionKeyOneAsksForHelpOnlyWhereWanted) {
+  test::scripted(std::string("a\0;b\r\0;", 8));
+  clearline();
+  EXPECT_EQ(ngets(), "ab") << "F1 types nothing at an ordinary question";
+  EXPECT_EQ(ngets(kReplyBuffer, true), "?");
+}
+
 TEST(InputTest, BackspaceRestoresTheDots) {
   test::scripted("abc\b\b\b\r");
   clearline();

@@ -130,8 +130,8 @@ class PagerListingTest : public ::testing::TestWithParam<Listing> {
 
 TEST_P(PagerListingTest, EscOrQAtAPagePauseReturnsToTheMenu) {
   const Listing& l = GetParam();
-  // Every page: enough keys for all of them; empty replies at "Command: " are asked again.
-  test::RunResult all = run(l.keys + std::string(60, '\n'));
+  // Every page: enough keys for all of them; Backspaces type nothing at "Command: ".
+  test::RunResult all = run(l.keys + std::string(60, '\x7f'));
   ASSERT_EQ(all.status, 0) << all.err;
   std::vector<std::string> full = all.pages();
   // The statistics, at least three pages of the listing, and the command loop's pause.
@@ -142,7 +142,7 @@ TEST_P(PagerListingTest, EscOrQAtAPagePauseReturnsToTheMenu) {
       SCOPED_TRACE(testing::Message() << "key " << int(key[0]) << " at page " << at);
       // After the key, the statistics again: the next screen shows whether the menu came back.
       test::RunResult r =
-          run(l.keys + std::string(static_cast<size_t>(at - 1), '\n') + key + "99\n\n");
+          run(l.keys + std::string(static_cast<size_t>(at - 1), '\x7f') + key + "99\n\n");
       ASSERT_EQ(r.status, 0) << r.err;
       std::vector<std::string> pages = r.pages();
       ASSERT_EQ(pages.size(), static_cast<size_t>(at) + 2) << r.out;

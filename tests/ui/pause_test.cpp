@@ -60,7 +60,7 @@ TEST(PauseTest, PrintAppendsThirteenRowsAsBytes) {
   test::TempDir dir;
   setprintfile(dir.file("game.prn"));
   for (char key : {'P', 'p', 'x'}) {
-    test::scripted(std::string(1, key));
+    auto& b = test::scripted(std::string(1, key));
     outputwindow();
     cputs(
         "12\xAF"
@@ -69,6 +69,8 @@ TEST(PauseTest, PrintAppendsThirteenRowsAsBytes) {
     gotoxy(1, 14);
     cputs("last row");  // row 25 is never printed
     pause();
+    // Printing once said nothing; now the message line says where the screen went.
+    EXPECT_EQ(b.reports, key == 'x' ? "" : "Screen added to " + dir.file("game.prn") + "\n");
   }
   std::string bytes;
   ASSERT_TRUE(readfile(dir.file("game.prn"), bytes));
@@ -84,6 +86,7 @@ TEST(PauseTest, UnwritablePrintFileIsReported) {
   setprintfile("/nonexistent/dir/game.prn");
   pause();
   EXPECT_NE(b.reports.find("Cannot print to /nonexistent/dir/game.prn"), std::string::npos);
+  EXPECT_EQ(b.reports.find("Screen added"), std::string::npos);
 }
 
 }  // namespace

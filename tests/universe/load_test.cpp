@@ -95,6 +95,58 @@ TEST(LoadTest, GameBaseName) {
   EXPECT_EQ(gamebasename("dir/"), "");
 }
 
+// A file name given for the game name (tab completion) once made kesrun.sct.sct.
+TEST(LoadTest, AFileNameForTheGameNameMeansItsGame) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;
+    std::string typed, game;
+  };
+  const Case cases[] = {
+      {"the warp file", {"kesrun.sct", "kesrun.prt"}, "kesrun.sct", "kesrun"},
+      {"the port file", {"kesrun.sct", "kesrun.prt"}, "kesrun.prt", "kesrun"},
+      {"the note file", {"kesrun.not"}, "kesrun.not", "kesrun"},
+      {"in upper case", {"KESRUN.SCT"}, "KESRUN.SCT", "KESRUN"},
+      {"in a directory", {"sub/kes2.sct"}, "sub/kes2.sct", "sub/kes2"},
+      {"the plain name", {"kesrun.sct"}, "kesrun", "kesrun"},
+      {"a game named so", {"kesrun.sct", "kesrun.sct.sct"}, "kesrun.sct", "kesrun.sct"},
+      {"its upper-case warp file", {"kesrun.sct", "kesrun.sct.SCT"}, "kesrun.sct", "kesrun.sct"},
+      {"no such file", {}, "kesrun.sct", "kesrun.sct"},
+      {"other extension", {"kesrun.txt"}, "kesrun.txt", "kesrun.txt"},
+      {"only the extension", {".sct"}, ".sct", ".sct"},
+      {"only the extension in a directory", {"sub/.sct"}, "sub/.sct", "sub/.sct"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    ::mkdir(dir.file("sub").c_str(), 0755);
+    for (const auto& f : c.files) dir.write(f, "x\n");
+    EXPECT_EQ(gamename(dir.file(c.typed)), dir.file(c.game));
+    EXPECT_EQ(choosegame(dir.file(c.typed), 7).files.name, dir.file(c.game));
+  }
+}
+
+TEST(LoadTest, TheSizeComesFromTheOptionElseTheWarpFile) {
+  struct Case {
+    int lines;    // of the warp file; 0: no warp file
+    int sectors;  // as --sectors gives it; 0: not given
+    int size;
+    bool noted;
+  };
+  const Case cases[] = {{20000, 0, 20000, true}, {30000, 0, 30000, true}, {30001, 0, 1000, false},
+                        {1001, 0, 1001, true},   {1000, 0, 1000, false},  {400, 0, 1000, false},
+                        {0, 0, 1000, false},     {20000, 5, 5, false},    {400, 1000, 1000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lines) + " lines, --sectors " + std::to_string(c.sectors));
+    test::TempDir dir;
+    if (c.lines) dir.write("g.sct", test::warpfile({}, c.lines));
+    const GameChoice g = choosegame(dir.file("g"), c.sectors);
+    EXPECT_EQ(g.sectors, c.size);
+    EXPECT_EQ(g.sizenote,
+              c.noted ? std::to_string(c.size) + " sectors, from the warp file's length" : "");
+  }
+}
+
 TEST(LoadTest, HintForABiggerUniverse) {
   const std::string warning =
       "WARNING: Sector 1 has a warp to 2200, outside 1 to 1000!\n"

@@ -18,12 +18,19 @@ constexpr std::string_view kUsage =
     "  --seed S        random seed, 0 to 2^64-1 (default 1)\n"
     "  --sectors N     number of sectors, 1 to 30000 (default 1000)\n"
     "  --explored F    share of sectors explored, 0 to 1 (default 0.8)\n"
-    "  --warps AVG     average warps per sector, 1 to 6 (default 3; 2.7 above 1000 sectors)\n"
+    "  --warps AVG     average warps per sector, 1 to 6 (default 3; 2.7 above 1000\n"
+    "                  sectors)\n"
     "  --dense         every sector explored with exactly 7 warps\n"
     "  --oneway F      share of one-way warps, 0 to 1 (default 0.05)\n"
     "  --ports F       share of sectors with a port, 0 to 1 (default 0.33)\n"
     "  --dos           CR LF line ends and a Ctrl-Z at the end of each file\n"
-    "  --help          show this text\n";
+    "  --help          show this text\n"
+    "  --version       show the version\n"
+    "\n"
+    "The whole story: man warpnav-gen\n"
+    "(in the source tree: man ./docs/warpnav-gen.1).\n";
+
+constexpr std::string_view kVersion = "warpnav-gen " WARPNAV_VERSION "\n";
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "warpnav-gen: %s\nTry 'warpnav-gen --help'.\n", message.c_str());
@@ -59,6 +66,10 @@ int main(int argc, char** argv) {
       std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
       return 0;
     }
+    if (arg == "--version" || arg == "-V") {
+      std::fwrite(kVersion.data(), 1, kVersion.size(), stdout);
+      return 0;
+    }
     if (arg == "--dense") {
       options.dense = true;
       continue;
@@ -84,7 +95,7 @@ int main(int argc, char** argv) {
     }
     const bool numeric = name == "--seed" || name == "--sectors" || name == "--explored" ||
                          name == "--warps" || name == "--oneway" || name == "--ports";
-    if (name == "--dense" || name == "--dos" || name == "--help")
+    if (name == "--dense" || name == "--dos" || name == "--help" || name == "--version")
       return fail(std::string(name) + " takes no value");
     if (!numeric) return fail("unknown option '" + std::string(name) + "'");
     if (!has_value) {

@@ -13,6 +13,7 @@
 
 #include "logparse.h"
 #include "merge.h"
+#include "universe/load.h"
 #include "universe/portfile.h"
 #include "universe/text.h"
 #include "universe/warpfile.h"
@@ -113,7 +114,9 @@ ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
   if (opt.sectors < 0 || opt.sectors > kMaxSectors)
     return fail(r, "--sectors must be a whole number from 1 to 30000");
 
-  Existing sct{opt.game + ".sct"}, prt{opt.game + ".prt"};
+  // "kesrun.sct" typed (tab completion) for the game kesrun means kesrun, as in warpnav.
+  const std::string game = gamename(opt.game);
+  Existing sct{game + ".sct"}, prt{game + ".prt"};
   for (Existing* e : {&sct, &prt}) {
     struct stat st {};
     if (::stat(e->path.c_str(), &st) != 0) {
@@ -263,7 +266,8 @@ ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
                        : "");
   for (const std::string& line : firstrejected) out += "  " + line + "\n";
   out += "size: " + std::to_string(n) + " sectors, " + why;
-  if (n != kSectors) out += " (start warpnav with --sectors " + std::to_string(n) + ")";
+  // warpnav takes a size above 1000 from the warp file's length; a smaller one needs the option.
+  if (n < kSectors) out += " (start warpnav with --sectors " + std::to_string(n) + ")";
   out += "\n";
 
   if (opt.dryrun) {

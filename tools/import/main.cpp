@@ -12,15 +12,20 @@ constexpr std::string_view kUsage =
     "usage: warpnav-import [--sectors N] [--plots] [--dry-run] GAME LOG...\n"
     "Reads captured game session logs and writes or updates GAME.sct and GAME.prt,\n"
     "keeping the previous files as GAME.sct~ and GAME.prt~. The note file is never\n"
-    "touched.\n"
+    "touched. GAME may be given as one of its files (mygame.sct).\n"
     "\n"
-    "  --sectors N   the universe's size, 1 to 30000 (default: the size the logs show,\n"
-    "                else the line count of the existing files, else 1000)\n"
+    "  --sectors N   the universe's size, 1 to 30000 (default: the size the logs\n"
+    "                show, else the line count of the existing files, else 1000)\n"
     "  --plots       add the warps that course plots show to the warp lists\n"
     "  --dry-run     print the summary and write nothing\n"
     "  --help        show this text\n"
+    "  --version     show the version\n"
     "\n"
-    "Exit status: 0 when done, 1 when the import stopped and nothing was written.\n";
+    "Exit status: 0 when done, 1 when the import stopped and nothing was written.\n"
+    "The whole story: man warpnav-import\n"
+    "(in the source tree: man ./docs/warpnav-import.1).\n";
+
+constexpr std::string_view kVersion = "warpnav-import " WARPNAV_VERSION "\n";
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "warpnav-import: %s\nTry 'warpnav-import --help'.\n", message.c_str());
@@ -57,6 +62,9 @@ int main(int argc, char** argv) {
       onlyfiles = true;
     } else if (arg == "--help" || arg == "-h") {
       std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+      return 0;
+    } else if (arg == "--version" || arg == "-V") {
+      std::fwrite(kVersion.data(), 1, kVersion.size(), stdout);
       return 0;
     } else if (arg == "--plots") {
       options.plots = true;

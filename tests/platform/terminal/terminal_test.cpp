@@ -279,7 +279,7 @@ TEST_F(TerminalTest, EightyByTwentyFourShowsAllButOneBannerRow) {
   EXPECT_NE(ls[1].find("Reports, courses"), std::string::npos) << last_;
   EXPECT_EQ(last_.find("from your own warp"), std::string::npos) << "row 3 is left out:\n" << last_;
   EXPECT_EQ(ls[2].rfind("╔════ 0  Exit ═", 0), 0u) << last_;
-  EXPECT_NE(ls[3].find("1  Display sector infomation"), std::string::npos) << last_;
+  EXPECT_NE(ls[3].find("1  Display sector information"), std::string::npos) << last_;
   EXPECT_EQ(ls[9].rfind("╚═══╡", 0), 0u) << last_;
   EXPECT_EQ(ls[10].rfind("Stats for game T ", 0), 0u) << last_;
 
@@ -380,8 +380,10 @@ TEST_P(TerminalKeypadTest, KeypadTypesItsCharacters) {
   // The same sequences written out, as a terminal that tmux does not know sends them.
   keys("-H 1b 4f 71 1b 4f 79");
   ASSERT_TRUE(waitrow(11, "Command: +-*/.0245678919·")) << last_;
-  // Not a number: the program ends as after command 0.
-  keys("KPEnter");
+  // Esc clears the line and asks again; the keypad's 0 and Enter end the program.
+  keys("Escape");
+  ASSERT_TRUE(waitrow(11, "Command: ·")) << last_;
+  keys("KP0 KPEnter");
   ASSERT_TRUE(waitany("EXITED:0")) << last_;
 }
 
@@ -474,7 +476,7 @@ TEST_F(TerminalTest, MapShowsSymbolsWithReadableNumbersAndGivesTheScreenBack) {
   auto mapshown = [&](const std::vector<std::string>&) {
     for (const char* n : {"101", "202", "303", "404"})
       if (last_.find(n) == std::string::npos) return false;
-    return last_.find("Display sector infomation") == std::string::npos;
+    return last_.find("Display sector information") == std::string::npos;
   };
   ASSERT_TRUE(waitfor(mapshown)) << last_;
   EXPECT_FALSE(alternate() && last_.find("╔") != std::string::npos) << last_;
@@ -493,7 +495,7 @@ TEST_F(TerminalTest, MapShowsSymbolsWithReadableNumbersAndGivesTheScreenBack) {
 
   keys("x");
   ASSERT_TRUE(waitrow(11, "Command: ·")) << last_;
-  EXPECT_NE(row(5).find("Display sector infomation"), std::string::npos) << last_;
+  EXPECT_NE(row(5).find("Display sector information"), std::string::npos) << last_;
   EXPECT_EQ(row(11).find("[Press any key]"), std::string::npos) << last_;
   EXPECT_EQ(last_.find("101"), std::string::npos) << "the picture's traces stay:\n" << last_;
   keys("0 Enter");
@@ -630,7 +632,7 @@ class TerminalMapTest : public TerminalTest {
   void backtomenu() {
     keys("x");
     ASSERT_TRUE(waitrow(11, "Command:")) << last_;
-    EXPECT_NE(row(5).find("Display sector infomation"), std::string::npos) << last_;
+    EXPECT_NE(row(5).find("Display sector information"), std::string::npos) << last_;
     EXPECT_EQ(last_.find("warps out"), std::string::npos) << last_;
   }
 };
