@@ -101,7 +101,7 @@ LoadResult readports(const std::string& universe, PortTree& ports, int sectors) 
   }
   ports = PortTree{};
   return LoadResult{
-      1, "Error:  " + universe + (file.device ? " is not a regular file.\n" : " not found.\n")};
+      1, "Error:  " + universe + (file.irregular ? " is not a regular file.\n" : " not found.\n")};
 }
 
 void traverse(BalanceState& s, _port* t) {

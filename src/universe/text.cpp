@@ -12,15 +12,21 @@
 
 namespace warpnav {
 
-std::string dostext(std::string_view raw) {
-  std::string out;
-  out.reserve(raw.size());
-  for (size_t i = 0; i < raw.size(); ++i) {
-    char c = raw[i];
+void makedostext(std::string& text) {
+  // The text only shrinks, so it is rewritten in place: a big note file is not held twice.
+  size_t out = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (c == '\x1a') break;
-    if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-    out += c;
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    text[out++] = c;
   }
+  text.resize(out);
+}
+
+std::string dostext(std::string_view raw) {
+  std::string out(raw);
+  makedostext(out);
   return out;
 }
 
@@ -55,19 +61,21 @@ DataFile::~DataFile() {
 void opendata(const std::string& path, DataFile& file) {
   // Looked at before it is opened, since opening a device may already act on it; looked at again
   // once open, in case the name was changed over in between.
-  auto isdevice = [](const struct stat& st) { return S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode); };
+  auto irregular = [](const struct stat& st) {
+    return !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode);
+  };
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && isdevice(st)) {
-    file.device = true;
+  if (::stat(path.c_str(), &st) == 0 && irregular(st)) {
+    file.irregular = true;
     return;
   }
   int fd;
   while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) < 0 && errno == EINTR) {
   }
   if (fd < 0) return;
-  if (::fstat(fd, &st) == 0 && isdevice(st)) {
+  if (::fstat(fd, &st) == 0 && irregular(st)) {
     ::close(fd);
-    file.device = true;
+    file.irregular = true;
     return;
   }
   file.fd = fd;
@@ -75,6 +83,10 @@ void opendata(const std::string& path, DataFile& file) {
 
 bool readall(int fd, std::string& out) {
   out.clear();
+  // A regular file's room at once: growing by doubling would hold up to three times its size.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    out.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -167,7 +179,7 @@ bool countdatalines(const std::string& path, long limit, long& lines) {
   DataFile file;
   opendata(path, file);
   if (file.fd < 0) {
-    if (file.device) errno = ENODEV;
+    if (file.irregular) errno = ENODEV;
     return false;
   }
   PieceReader pieces(file.fd);

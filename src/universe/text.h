@@ -10,6 +10,8 @@ namespace warpnav {
 
 // The text a DOS text-mode read sees: CR LF becomes LF, and a Ctrl-Z (byte 26) ends the file.
 std::string dostext(std::string_view raw);
+// The same in place.
+void makedostext(std::string& text);
 
 // Reads a whole file in binary; false when it cannot be opened or read.
 bool readfile(const std::string& path, std::string& out);
@@ -29,12 +31,13 @@ class LineReader {
   size_t pos_ = 0;
 };
 
-// A data file opened for reading: `fd` is -1 when it cannot be opened. A character or block
-// device (`device`) is never opened: reading one may never end or may wait on hardware. A pipe
-// is opened like a regular file: the user asked for what it carries.
+// A data file opened for reading: `fd` is -1 when it cannot be opened. What is neither a regular
+// file nor a pipe (`irregular`: a character or block device, a directory, a socket) is never
+// read: a device may never end or may wait on hardware, a directory has no text. A pipe is
+// opened like a regular file: the user asked for what it carries.
 struct DataFile {
   int fd = -1;
-  bool device = false;
+  bool irregular = false;
   DataFile() = default;
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;

@@ -120,7 +120,7 @@ LoadResult readwarps(const std::string& universe, SectorTable& list, int sectors
   }
   list = makesectortable(sectors);
   return LoadResult{
-      1, "Error:  " + universe + (file.device ? " is not a regular file.\n" : " not found.\n")};
+      1, "Error:  " + universe + (file.irregular ? " is not a regular file.\n" : " not found.\n")};
 }
 
 int fcmp(const void* a, const void* b) {

@@ -116,15 +116,16 @@ TEST_F(StartupTest, FailuresStopWithTheirMessagesAndStatuses) {
   }
 }
 
-// Regression: a file that opens but cannot be read (a directory) ended in an uncaught throw.
-TEST_F(StartupTest, UnreadableFilesFailLikeMissingOnes) {
+// Regression: a file that opens but cannot be read (a directory) ended in an uncaught throw, and
+// then was said to be "not found".
+TEST_F(StartupTest, DirectoriesAreNotRegularFiles) {
   for (std::string f : {"game.prt", "game.sct"}) {
     SetUp();
     std::remove(dir.file(f).c_str());
     ::mkdir(dir.file(f).c_str(), 0755);
     RunResult r = run(" 0\n");
     EXPECT_EQ(r.status, 1) << f;
-    EXPECT_NE(r.out.find("Error:  " + f + " not found.\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Error:  " + f + " is not a regular file.\n"), std::string::npos) << r.out;
     ::rmdir(dir.file(f).c_str());
   }
   SetUp();
@@ -578,8 +579,8 @@ TEST(MapOptionTest, RejectsUnknownWaysOfDrawingBeforeReadingAnything) {
   }
   // Every valid value passes to the load (which then finds no files here).
   for (const char* how : {"auto", "symbols", "sixel", "kitty", "iterm"}) {
-    test::RunResult r = test::runwarpnav(dir.path, {"--map", how, "g"}, "",
-                                         {std::string("WARPNAV_MAP=") + how});
+    test::RunResult r =
+        test::runwarpnav(dir.path, {"--map", how, "g"}, "", {std::string("WARPNAV_MAP=") + how});
     EXPECT_EQ(r.out, "Initializing, please wait.\nPorts...Error:  g.prt not found.\n") << how;
   }
 }
