@@ -100,6 +100,9 @@ int wherey();
 void textcolor(int color);
 void cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void cputs(std::string_view text);
+// Writes every byte of `text` as its glyph, control bytes (\r, \b, \n, NUL...) too; wraps and
+// scrolls as cputs does.
+void cputglyphs(std::string_view text);
 // Copies (character, attribute) byte pairs row by row to the absolute rectangle.
 void puttext(int left, int top, int right, int bottom, const uint8_t* image);
 void delline();
