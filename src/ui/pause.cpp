@@ -15,6 +15,18 @@ std::string& printfile() {
   return path;
 }
 
+// The print file's byte for a cell's character. The file is code page 437, where the glyphs the
+// screen draws for control bytes have no printable byte of their own: NUL shows as a blank and
+// is written as one; any other control byte is written as "?", as the note reader writes a
+// character code page 437 cannot print. So `cat` never meets a control byte.
+char printbyte(uint8_t ch) {
+  if (ch == 0xAE) return '<';
+  if (ch == 0xAF) return '>';
+  if (ch == 0) return ' ';
+  if (ch < 0x20 || ch == 0x7F) return '?';
+  return static_cast<char>(ch);
+}
+
 }  // namespace
 
 void setprintfile(std::string path) {
@@ -28,10 +40,7 @@ void outputwindow() {
 void print() {
   std::string bytes;
   for (int row = kOutputTop; row < kOutputBottom; ++row) {
-    for (int col = 1; col <= kScreenWidth; ++col) {
-      uint8_t ch = cellat(col, row).ch;
-      bytes += ch == 0xAE ? '<' : ch == 0xAF ? '>' : static_cast<char>(ch);
-    }
+    for (int col = 1; col <= kScreenWidth; ++col) bytes += printbyte(cellat(col, row).ch);
     bytes += '\n';
   }
   std::FILE* f = std::fopen(printfile().c_str(), "ab");
