@@ -248,6 +248,21 @@ TEST_F(StartupTest, NoteFileFromAPipeIsRead) {
   EXPECT_NE(r.pages()[1].find("*** Note: a note from a pipe"), std::string::npos) << r.pages()[1];
 }
 
+// Fault: 5 MB of empty note lines took 345 MB. The notes are held in about the file's size and
+// 8 bytes a note.
+TEST_F(StartupTest, ANoteFileOfEmptyLinesStaysSmall) {
+  if (test::kAddressSanitizer) GTEST_SKIP() << "the sanitizer's own memory hides the figure";
+  RunResult base = run(" 0\n");
+  constexpr long kLines = 4 << 20;
+  dir.write("game.not", std::string(kLines, '\n'));
+  RunResult many = run(" 1\n3\n 0\n");
+  ASSERT_EQ(many.status, 0) << many.err;
+  ASSERT_EQ(base.status, 0) << base.err;
+  // In KiB: the text once (4 MiB), 8 bytes for each of the 4 Mi notes, 4 MiB of slack.
+  EXPECT_LT(many.maxrss - base.maxrss, 4 * 1024 + 8 * 4 * 1024 + 4 * 1024)
+      << base.maxrss << " KiB without notes, " << many.maxrss << " KiB with them";
+}
+
 // Regression: batch mode kept every page it wrote, so its memory grew with its output (20 MB
 // for 10,000 pages).
 TEST_F(StartupTest, BatchMemoryStaysFlatOverManyPages) {
