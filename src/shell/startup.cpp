@@ -59,6 +59,7 @@ int run(int argc, char** argv) {
   setprintfile(session.files.print);
 
   session.batch = !::isatty(STDIN_FILENO);
+  session.noterminal = session.batch && !::isatty(STDERR_FILENO);
   if (session.batch) {
     setbackend(makebatch());
   } else {
