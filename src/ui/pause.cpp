@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/console/console.h"
+#include "universe/codepage.h"
 
 namespace warpnav {
 namespace {
@@ -50,7 +51,11 @@ void print() {
     ok = false;
     err = errno;
   }
-  if (!ok) backend().report("Cannot print to " + printfile() + ": " + std::strerror(err) + "\n");
+  if (!ok) {
+    backend().report("Cannot print to " + printablename(printfile()) + ": " + std::strerror(err) +
+                     "\n");
+    backend().writefailed = true;
+  }
 }
 
 KeyEvent pause() {

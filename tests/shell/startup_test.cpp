@@ -298,6 +298,32 @@ TEST_F(StartupTest, PrintAtThePauseAppendsToTheGamesPrintFile) {
   EXPECT_EQ(bytes.size(), 2u * 13 * 81);
 }
 
+// Fault: a print file or map picture that could not be written was reported, but the batch run
+// still ended with status 0. The run goes on to its end, then ends with status 1.
+TEST_F(StartupTest, AFileThatCouldNotBeWrittenEndsTheBatchRunWithStatusOne) {
+  const struct {
+    const char* what;
+    const char* blocked;  // made a directory, so that writing it fails
+    std::string keys, err;
+    size_t pages;
+  } cases[] = {
+      {"the print file", "game.prn", "P13\nx0\n", "Cannot print to game.prn: Is a directory\n", 2},
+      {"a map picture", "game-map-1.png", " 8\n1\n1\nx0\n", "Cannot write game-map-1.png: ", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    ASSERT_EQ(::mkdir(dir.file(c.blocked).c_str(), 0755), 0);
+    RunResult r = run(c.keys);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+    EXPECT_EQ(r.pages().size(), c.pages) << "the run went on to command 0";
+    ::rmdir(dir.file(c.blocked).c_str());
+  }
+  RunResult fine = run("P13\nx0\n");
+  EXPECT_EQ(fine.status, 0) << fine.err;
+}
+
 TEST_F(StartupTest, BatchFileRunsWithEachReplyAfresh) {
   // The batch file must not read the keys meant for warpnav: its standard input is empty.
   dir.write("KR_XTRN",

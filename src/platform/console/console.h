@@ -80,6 +80,10 @@ class ConsoleBackend {
   virtual void report(std::string_view message);
   // Gives the terminal back for good; called on every way out.
   virtual void shutdown() {}
+
+  // A file the user asked for (the print file, a map's PNG) could not be written; reported as it
+  // happens, and a batch run then ends with status 1 so that a script sees it.
+  bool writefailed = false;
 };
 
 // Installs a backend (the previous one is shut down); returns the one installed.
