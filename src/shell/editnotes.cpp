@@ -8,6 +8,7 @@
 
 #include "platform/console/console.h"
 #include "platform/process/process.h"
+#include "universe/codepage.h"
 #include "universe/notes.h"
 
 namespace warpnav {
@@ -75,7 +76,8 @@ void editnotes(const GameFiles& files, bool nostdin, bool noterminal) {
     return rc;
   });
   if (status == -1)
-    backend().report("Error loading editor: " + argv[0] + ": " + std::strerror(err) + "\n");
+    backend().report("Error loading editor: " + printablename(argv[0]) + ": " + std::strerror(err) +
+                     "\n");
 }
 
 void editnotecommand(Session& session) {

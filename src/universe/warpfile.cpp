@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "universe/codepage.h"
 #include "universe/text.h"
 
 namespace warpnav {
@@ -63,8 +64,8 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
       while ((got = lines.next(line)) && line.size() < 3) {
       }
       if (!got)
-        return LoadResult{
-            255, "Error:  " + filename + " ends before sector " + std::to_string(w) + ".\n"};
+        return LoadResult{255, "Error:  " + printablename(filename) + " ends before sector " +
+                                   std::to_string(w) + ".\n"};
       size_t start = findfrom(line, 0, isdigit19);
       long number = start == std::string_view::npos ? -1 : digitsat(line, start);
       if (number != w) return corrupt(format("WARNING: Sector %ld is out of place!\n", w));
@@ -119,8 +120,8 @@ LoadResult readwarps(const std::string& universe, SectorTable& list, int sectors
     if (!lines.failed()) return r;
   }
   list = makesectortable(sectors);
-  return LoadResult{
-      1, "Error:  " + universe + (file.irregular ? " is not a regular file.\n" : " not found.\n")};
+  return LoadResult{1, "Error:  " + printablename(universe) +
+                           (file.irregular ? " is not a regular file.\n" : " not found.\n")};
 }
 
 int fcmp(const void* a, const void* b) {

@@ -116,6 +116,15 @@ TEST_F(StartupTest, FailuresStopWithTheirMessagesAndStatuses) {
   }
 }
 
+// Fault: the file names in start-up's messages were printed raw.
+TEST_F(StartupTest, FileNamesInMessagesShowControlBytesEscaped) {
+  RunResult r = test::runwarpnav(dir.path, {"g\x1b]0;owned\x07\xff"}, " 0\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(
+      r.out,
+      "Initializing, please wait.\nPorts...Error:  g\\x1B]0;owned\\x07\\xFF.prt not found.\n");
+}
+
 // Regression: a file that opens but cannot be read (a directory) ended in an uncaught throw, and
 // then was said to be "not found".
 TEST_F(StartupTest, DirectoriesAreNotRegularFiles) {
