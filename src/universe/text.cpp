@@ -1,4 +1,5 @@
-// DOS text-mode reading, line pieces and decimal conversion.
+// DOS text-mode reading, line pieces and decimal conversion; checked writes of standard output
+// and of whole files.
 #include "universe/text.h"
 
 #include <fcntl.h>
@@ -9,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "universe/codepage.h"
 
 namespace warpnav {
 
@@ -95,6 +98,55 @@ bool readall(int fd, std::string& out) {
     if (n == 0) return true;
     out.append(buf, static_cast<size_t>(n));
   }
+}
+
+bool writeoutput(std::string_view text) {
+  errno = 0;
+  const bool whole = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  const bool flushed = std::fflush(stdout) == 0;
+  if (!(whole && flushed && !std::ferror(stdout))) {
+    if (errno == 0) errno = EIO;
+    return false;
+  }
+  return true;
+}
+
+std::string replacefile(const std::string& path, std::string_view text) {
+  auto why = [&](const char* what, const std::string& name) {
+    return std::string(what) + " " + printablename(name) + ": " + std::strerror(errno);
+  };
+  struct stat st {};
+  mode_t mode;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return printablename(path) + " is not a regular file";
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  std::string tmp = path + ".XXXXXX";
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return why("cannot create a temporary file for", path);
+  std::string error;
+  size_t done = 0;
+  while (error.empty() && done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      error = why("cannot write", path);
+    } else {
+      done += static_cast<size_t>(n);
+    }
+  }
+  if (error.empty() && ::fchmod(fd, mode) != 0) error = why("cannot set the mode of", path);
+  if (error.empty() && ::fsync(fd) != 0) error = why("cannot write", path);
+  if (::close(fd) != 0 && error.empty()) error = why("cannot write", path);
+  if (error.empty() && ::rename(tmp.c_str(), path.c_str()) != 0)
+    error = why("cannot replace", path);
+  if (!error.empty()) ::unlink(tmp.c_str());
+  return error;
 }
 
 namespace {
