@@ -709,6 +709,11 @@ TEST(ImportToolTest, DevicesAreRefusedPipesAndStandardInputRead) {
   const ToolRun device = runtool(dir.path, {"g", "/dev/zero"});
   EXPECT_EQ(device.status, 1);
   EXPECT_EQ(device.err, "warpnav-import: /dev/zero is not a regular file; nothing written\n");
+  // The same for the game's own files.
+  ASSERT_EQ(::symlink("/dev/zero", dir.file("z.sct").c_str()), 0);
+  const ToolRun files = runtool(dir.path, {"z", "s.log"});
+  EXPECT_EQ(files.status, 1);
+  EXPECT_EQ(files.err, "warpnav-import: z.sct is not a regular file; nothing written\n");
   const ToolRun in =
       runtool(dir.path, {"--sectors", "20", "g", "-"}, 0, {.stdinpath = dir.file("s.log")});
   EXPECT_EQ(in.status, 0) << in.err;

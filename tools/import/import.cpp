@@ -138,6 +138,9 @@ ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
       if (errno == ENOENT) continue;
       return fail(r, "cannot read " + named(e->path) + ": " + errnotext());
     }
+    // A device or a directory is no data file, and it could not be replaced either.
+    if (!S_ISREG(st.st_mode))
+      return fail(r, named(e->path) + " is not a regular file; nothing written");
     e->exists = true;
     if (!countlines(e->path, e->lines))
       return fail(r, "cannot read " + named(e->path) + ": " + errnotext());
