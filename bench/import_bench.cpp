@@ -4,13 +4,16 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 
 #include "bench_util.h"
 #include "import.h"
+#include "logparse.h"
 #include "tools/gamelog_util.h"
 #include "universe/portfile.h"
 #include "universe/warpfile.h"
@@ -143,6 +146,68 @@ void BM_Import(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_Import)->Arg(20)->Arg(80)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The parser's reading rate over logs held in memory, fed in the 64 KiB pieces the importer
+// reads: a real-looking session (the 20 MB log above) beside 128 MiB of one line without a line
+// end, of random bytes and of NULs. Each must read at no less than half the session's rate.
+enum LogShape { session, oneline, randombytes, nuls };
+
+void BM_ReadLog(benchmark::State& state) {
+  constexpr size_t kLarge = 128u << 20, kPiece = 64u << 10;
+  std::string log;
+  switch (state.range(0)) {
+    case session: {
+      GeneratorOptions truth;
+      truth.sectors = kGameSectors;
+      truth.explored = 0.8;
+      const std::string base = universefiles(truth);
+      SectorTable warps;
+      PortTree ports;
+      if (!readwarps(base + ".sct", warps, kGameSectors).ok() ||
+          !readports(base + ".prt", ports, kGameSectors).ok())
+        return state.SkipWithError("cannot read the universe");
+      std::ifstream in(sessionlog(20, warps, ports), std::ios::binary);
+      log.assign(std::istreambuf_iterator<char>(in), {});
+      break;
+    }
+    case oneline:
+      log.assign(kLarge, 'x');
+      for (size_t i = 0; i < kLarge; i += 97) log[i] = static_cast<char>(' ' + i % 95);
+      break;
+    case randombytes: {
+      std::mt19937_64 rng(11);
+      log.resize(kLarge);
+      for (size_t i = 0; i + 8 <= kLarge; i += 8) {
+        const uint64_t v = rng();
+        std::memcpy(log.data() + i, &v, 8);
+      }
+      break;
+    }
+    default:
+      log.assign(kLarge, '\0');
+  }
+  for (auto _ : state) {
+    LogParser p = makelogparser(kGameSectors);
+    for (size_t at = 0; at < log.size(); at += kPiece) {
+      feedlog(p, std::string_view(log).substr(at, kPiece));
+      p.events.clear();
+    }
+    endlog(p);
+    benchmark::DoNotOptimize(p.lines);
+  }
+  const double mb = static_cast<double>(log.size()) / (1 << 20);
+  state.counters["log_MB"] = mb;
+  state.counters["MB_per_s"] =
+      benchmark::Counter(mb, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ReadLog)
+    ->ArgName("shape")
+    ->Arg(session)
+    ->Arg(oneline)
+    ->Arg(randombytes)
+    ->Arg(nuls)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace warpnav::bench

@@ -112,16 +112,14 @@ FloorUniverse floorload(const std::string& base, int sectors) {
   const std::string notes = slurp(base + ".not");
   p = notes.c_str();
   while (*p) {
-    _note note;
-    note.sector = static_cast<int16_t>(number(p));
+    const auto sector = static_cast<int16_t>(number(p));
     if (*p == ' ') ++p;
     const char* start = p;
     while (*p && *p++ != '\n') {
     }
-    note.text.assign(start, p);
-    u.notes.push_back(std::move(note));
+    u.notes.push_back(_note{sector, std::string_view(start, static_cast<size_t>(p - start))});
   }
-  std::reverse(u.notes.begin(), u.notes.end());
+  std::reverse(u.notes.entries.begin(), u.notes.entries.end());
   return u;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/picture/pngfile.h"
 #include "ui/input.h"
 #include "ui/pause.h"
+#include "universe/codepage.h"
 #include "universe/portclass.h"
 
 namespace warpnav {
@@ -27,10 +28,12 @@ constexpr unsigned kOneWayPattern = 0xE1E1;
 void savepicture() {
   const Picture& p = graphpicture();
   std::string error;
-  if (writepng(p, p.file, error))
-    backend().report("Map written to " + p.file + "\n");
-  else
-    backend().report("Cannot write " + p.file + ": " + error + "\n");
+  if (writepng(p, p.file, error)) {
+    backend().report("Map written to " + p.shownfile + "\n");
+  } else {
+    backend().report("Cannot write " + p.shownfile + ": " + error + "\n");
+    backend().writefailed = true;
+  }
 }
 
 }  // namespace
@@ -59,6 +62,7 @@ void view(SectorTable& warps, const _port* ports, int start, const GameFiles& fi
   // Graphics are up exactly when the console shows the picture.
   const bool up = display() == Display::picture;
   graphpicture().file = files.mappicture(start, dist);
+  graphpicture().shownfile = printablename(graphpicture().file);
   graphpicture().thinlines = 4;  // the warps: one pixel wide where they are not one-way
   const std::vector<int16_t> unplaced = layout(warps, *from, dist);
   drawgrid(warps, ports);

@@ -50,7 +50,16 @@ void warpind(const SectorTable& list, int sector) {
 void shownote(int n, const NoteList& notes) {
   cprintf("\r\n");
   for (const auto& note : notes)
-    if (note.sector == n) cprintf("*** Note: %s\r", note.text.c_str());
+    if (note.sector == n) {
+      // The text's bytes are its glyphs: a carriage return, backspace or NUL in a note must not
+      // move the cursor or cut the note. Only its own line break ends the line.
+      std::string_view text = note.text;
+      const bool linebreak = text.ends_with('\n');
+      if (linebreak) text.remove_suffix(1);
+      cputs("*** Note: ");
+      cputglyphs(text);
+      cputs(linebreak ? "\n\r" : "\r");
+    }
 }
 
 void display(int choice, const _port* world, const SectorTable& warps, const NoteList& notes) {

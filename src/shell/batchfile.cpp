@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/process/process.h"
+#include "universe/codepage.h"
 
 namespace warpnav {
 namespace {
@@ -57,8 +58,9 @@ std::string batchfileproblem(const BatchFile& batch) {
     return "Batch file not found: KR_XTRN[.BAT] or kr_xtrn[.bat], here or along PATH.\n";
   // In the current directory the bare name is what the user would type.
   std::string shown = batch.path.starts_with("./") ? batch.path.substr(2) : batch.path;
-  return "Batch file " + shown + " is not executable; to run it: chmod +x " + shellquote(shown) +
-         "\n";
+  // A directory along PATH may hold any byte: shown escaped, as every file name in a message.
+  return "Batch file " + printablename(shown) + " is not executable; to run it: chmod +x " +
+         printablename(shellquote(shown)) + "\n";
 }
 
 }  // namespace warpnav

@@ -8,6 +8,7 @@
 
 #include "platform/console/console.h"
 #include "platform/process/process.h"
+#include "universe/codepage.h"
 #include "universe/notes.h"
 
 namespace warpnav {
@@ -34,7 +35,9 @@ EditorChoice chooseeditor(const char* editor, const char* visual, bool editoronp
   if (!choice.argv.empty()) return choice;
   choice.defaulted = true;
   choice.argv = editorcommand(visual);
-  if (choice.argv.empty()) choice.argv = {editoronpath ? "editor" : "vi"};
+  if (!choice.argv.empty()) return choice;
+  choice.fallback = true;
+  choice.argv = {editoronpath ? "editor" : "vi"};
   return choice;
 }
 
@@ -44,13 +47,20 @@ std::string editorargument(const std::string& path) {
   return path;
 }
 
-void editnotes(const GameFiles& files, bool nostdin) {
+void editnotes(const GameFiles& files, bool nostdin, bool noterminal) {
   EditorChoice choice =
       chooseeditor(std::getenv("EDITOR"), std::getenv("VISUAL"), onpath("editor"));
   std::vector<std::string>& argv = choice.argv;
   if (choice.defaulted) {
     std::string name;
     for (const std::string& word : argv) name += (name.empty() ? "" : " ") + word;
+    if (choice.fallback && noterminal) {
+      const std::string message = "EDITOR variable not set; without a terminal " + name +
+                                  " is not started: set EDITOR to edit the notes.\n";
+      cputs(message);
+      backend().report(message);
+      return;
+    }
     cprintf("EDITOR variable not set, defaulting to %s.\n", name.c_str());
     // The menu comes back at once after this command, so the notice is also reported: the
     // terminal shows it under the screen after the editor, until the next key.
@@ -66,11 +76,12 @@ void editnotes(const GameFiles& files, bool nostdin) {
     return rc;
   });
   if (status == -1)
-    backend().report("Error loading editor: " + argv[0] + ": " + std::strerror(err) + "\n");
+    backend().report("Error loading editor: " + printablename(argv[0]) + ": " + std::strerror(err) +
+                     "\n");
 }
 
 void editnotecommand(Session& session) {
-  editnotes(session.files, session.batch);
+  editnotes(session.files, session.batch, session.noterminal);
   freenotes(session.universe.notes);
   session.universe.notes = readnotes(session.files.notes);
 }

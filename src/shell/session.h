@@ -13,6 +13,8 @@ struct Session {
   Universe universe;
   // Batch mode: keys come from standard input, so child programs must not read it.
   bool batch = false;
+  // Batch mode with no terminal on standard error either: nothing to start an editor on.
+  bool noterminal = false;
 };
 
 }  // namespace warpnav

@@ -60,6 +60,7 @@ int run(int argc, char** argv) {
   setprintfile(session.files.print);
 
   session.batch = !::isatty(STDIN_FILENO);
+  session.noterminal = session.batch && !::isatty(STDERR_FILENO);
   if (session.batch) {
     setbackend(makebatch());
   } else {
@@ -73,8 +74,10 @@ int run(int argc, char** argv) {
   }
   resetconsole();
   commandloop(session);
+  const bool writefailed = backend().writefailed;
   shutdownconsole();
-  return 0;
+  // Reported as it happened; the status tells a script that ran the whole session.
+  return session.batch && writefailed ? 1 : 0;
 }
 
 int program(int argc, char** argv) {

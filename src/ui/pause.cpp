@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/console/console.h"
+#include "universe/codepage.h"
 
 namespace warpnav {
 namespace {
@@ -13,6 +14,18 @@ namespace {
 std::string& printfile() {
   static std::string path = "warpnav.prn";
   return path;
+}
+
+// The print file's byte for a cell's character. The file is code page 437, where the glyphs the
+// screen draws for control bytes have no printable byte of their own: NUL shows as a blank and
+// is written as one; any other control byte is written as "?", as the note reader writes a
+// character code page 437 cannot print. So `cat` never meets a control byte.
+char printbyte(uint8_t ch) {
+  if (ch == 0xAE) return '<';
+  if (ch == 0xAF) return '>';
+  if (ch == 0) return ' ';
+  if (ch < 0x20 || ch == 0x7F) return '?';
+  return static_cast<char>(ch);
 }
 
 }  // namespace
@@ -28,10 +41,7 @@ void outputwindow() {
 void print() {
   std::string bytes;
   for (int row = kOutputTop; row < kOutputBottom; ++row) {
-    for (int col = 1; col <= kScreenWidth; ++col) {
-      uint8_t ch = cellat(col, row).ch;
-      bytes += ch == 0xAE ? '<' : ch == 0xAF ? '>' : static_cast<char>(ch);
-    }
+    for (int col = 1; col <= kScreenWidth; ++col) bytes += printbyte(cellat(col, row).ch);
     bytes += '\n';
   }
   std::FILE* f = std::fopen(printfile().c_str(), "ab");
@@ -41,10 +51,13 @@ void print() {
     ok = false;
     err = errno;
   }
-  if (!ok)
-    backend().report("Cannot print to " + printfile() + ": " + std::strerror(err) + "\n");
-  else
-    backend().report("Screen added to " + printfile() + "\n");
+  if (!ok) {
+    backend().report("Cannot print to " + printablename(printfile()) + ": " + std::strerror(err) +
+                     "\n");
+    backend().writefailed = true;
+  } else {
+    backend().report("Screen added to " + printablename(printfile()) + "\n");
+  }
 }
 
 KeyEvent pause() {

@@ -1,8 +1,9 @@
-// UTF-8 decoding and the upper half of code page 437 by Unicode code point.
+// UTF-8 decoding, the upper half of code page 437 by Unicode code point, printable file names.
 #include "universe/codepage.h"
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace warpnav {
 namespace {
@@ -60,7 +61,31 @@ char tocp437(char32_t cp) {
   return '?';
 }
 
+void hexbyte(std::string& out, uint8_t b) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += kDigits[b >> 4];
+  out += kDigits[b & 15];
+}
+
 }  // namespace
+
+std::string printablename(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (size_t at = 0; at < name.size();) {
+    const size_t start = at;
+    const char32_t cp = decode(name, at);
+    if (cp == kInvalid) {
+      hexbyte(out, static_cast<uint8_t>(name[at++]));
+    } else if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) {
+      for (size_t k = start; k < at; ++k) hexbyte(out, static_cast<uint8_t>(name[k]));
+    } else {
+      out.append(name.substr(start, at - start));
+    }
+  }
+  return out;
+}
 
 bool isutf8text(std::string_view text) {
   bool above = false;
@@ -72,12 +97,17 @@ bool isutf8text(std::string_view text) {
   return above;
 }
 
+void makecp437text(std::string& text) {
+  if (!isutf8text(text)) return;
+  // Every character becomes one byte, so the text is rewritten in place, never ahead of reading.
+  size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0, out = 0;
+  while (at < text.size()) text[out++] = tocp437(decode(text, at));
+  text.resize(out);
+}
+
 std::string cp437text(std::string_view text) {
-  if (!isutf8text(text)) return std::string(text);
-  std::string out;
-  out.reserve(text.size());
-  size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-  while (at < text.size()) out += tocp437(decode(text, at));
+  std::string out(text);
+  makecp437text(out);
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "universe/codepage.h"
 #include "universe/notes.h"
 #include "universe/portfile.h"
 #include "universe/text.h"
@@ -74,8 +75,9 @@ std::string earlyhint(const std::string& warpfile) {
 // After "not found" in a directory without the game's data files: how a game is made.
 std::string nogamehint(const GameFiles& files) {
   if (exists(files.ports) || exists(files.warps)) return {};
-  return "No game " + files.name + " here. To make one from captured session logs:\n" +
-         "  warpnav-import " + files.name + " LOG...   (the README's \"Getting your data in\")\n";
+  const std::string name = printablename(files.name);
+  return "No game " + name + " here. To make one from captured session logs:\n" +
+         "  warpnav-import " + name + " LOG...   (the README's \"Getting your data in\")\n";
 }
 
 bool endswithnocase(const std::string& text, std::string_view end) {

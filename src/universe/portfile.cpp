@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "universe/codepage.h"
 #include "universe/text.h"
 
 namespace warpnav {
@@ -100,8 +101,8 @@ LoadResult readports(const std::string& universe, PortTree& ports, int sectors) 
     if (!lines.failed()) return r;
   }
   ports = PortTree{};
-  return LoadResult{
-      1, "Error:  " + universe + (file.device ? " is not a regular file.\n" : " not found.\n")};
+  return LoadResult{1, "Error:  " + printablename(universe) +
+                           (file.irregular ? " is not a regular file.\n" : " not found.\n")};
 }
 
 void traverse(BalanceState& s, _port* t) {

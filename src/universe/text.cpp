@@ -1,4 +1,5 @@
-// DOS text-mode reading, line pieces and decimal conversion.
+// DOS text-mode reading, line pieces and decimal conversion; checked writes of standard output
+// and of whole files.
 #include "universe/text.h"
 
 #include <fcntl.h>
@@ -10,17 +11,25 @@
 #include <cstdio>
 #include <cstring>
 
+#include "universe/codepage.h"
+
 namespace warpnav {
 
-std::string dostext(std::string_view raw) {
-  std::string out;
-  out.reserve(raw.size());
-  for (size_t i = 0; i < raw.size(); ++i) {
-    char c = raw[i];
+void makedostext(std::string& text) {
+  // The text only shrinks, so it is rewritten in place: a big note file is not held twice.
+  size_t out = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (c == '\x1a') break;
-    if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-    out += c;
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    text[out++] = c;
   }
+  text.resize(out);
+}
+
+std::string dostext(std::string_view raw) {
+  std::string out(raw);
+  makedostext(out);
   return out;
 }
 
@@ -55,19 +64,21 @@ DataFile::~DataFile() {
 void opendata(const std::string& path, DataFile& file) {
   // Looked at before it is opened, since opening a device may already act on it; looked at again
   // once open, in case the name was changed over in between.
-  auto isdevice = [](const struct stat& st) { return S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode); };
+  auto irregular = [](const struct stat& st) {
+    return !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode);
+  };
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && isdevice(st)) {
-    file.device = true;
+  if (::stat(path.c_str(), &st) == 0 && irregular(st)) {
+    file.irregular = true;
     return;
   }
   int fd;
   while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) < 0 && errno == EINTR) {
   }
   if (fd < 0) return;
-  if (::fstat(fd, &st) == 0 && isdevice(st)) {
+  if (::fstat(fd, &st) == 0 && irregular(st)) {
     ::close(fd);
-    file.device = true;
+    file.irregular = true;
     return;
   }
   file.fd = fd;
@@ -75,6 +86,10 @@ void opendata(const std::string& path, DataFile& file) {
 
 bool readall(int fd, std::string& out) {
   out.clear();
+  // A regular file's room at once: growing by doubling would hold up to three times its size.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    out.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -83,6 +98,55 @@ bool readall(int fd, std::string& out) {
     if (n == 0) return true;
     out.append(buf, static_cast<size_t>(n));
   }
+}
+
+bool writeoutput(std::string_view text) {
+  errno = 0;
+  const bool whole = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  const bool flushed = std::fflush(stdout) == 0;
+  if (!(whole && flushed && !std::ferror(stdout))) {
+    if (errno == 0) errno = EIO;
+    return false;
+  }
+  return true;
+}
+
+std::string replacefile(const std::string& path, std::string_view text) {
+  auto why = [&](const char* what, const std::string& name) {
+    return std::string(what) + " " + printablename(name) + ": " + std::strerror(errno);
+  };
+  struct stat st {};
+  mode_t mode;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return printablename(path) + " is not a regular file";
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  std::string tmp = path + ".XXXXXX";
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return why("cannot create a temporary file for", path);
+  std::string error;
+  size_t done = 0;
+  while (error.empty() && done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      error = why("cannot write", path);
+    } else {
+      done += static_cast<size_t>(n);
+    }
+  }
+  if (error.empty() && ::fchmod(fd, mode) != 0) error = why("cannot set the mode of", path);
+  if (error.empty() && ::fsync(fd) != 0) error = why("cannot write", path);
+  if (::close(fd) != 0 && error.empty()) error = why("cannot write", path);
+  if (error.empty() && ::rename(tmp.c_str(), path.c_str()) != 0)
+    error = why("cannot replace", path);
+  if (!error.empty()) ::unlink(tmp.c_str());
+  return error;
 }
 
 namespace {
@@ -167,7 +231,7 @@ bool countdatalines(const std::string& path, long limit, long& lines) {
   DataFile file;
   opendata(path, file);
   if (file.fd < 0) {
-    if (file.device) errno = ENODEV;
+    if (file.irregular) errno = ENODEV;
     return false;
   }
   PieceReader pieces(file.fd);

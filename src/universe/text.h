@@ -1,4 +1,5 @@
-// Reading the data files as DOS text mode did, and the decimal conversion typed numbers use.
+// Reading the data files as DOS text mode did, the decimal conversion typed numbers use, and the
+// checked writes the programs share.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@ namespace warpnav {
 
 // The text a DOS text-mode read sees: CR LF becomes LF, and a Ctrl-Z (byte 26) ends the file.
 std::string dostext(std::string_view raw);
+// The same in place.
+void makedostext(std::string& text);
 
 // Reads a whole file in binary; false when it cannot be opened or read.
 bool readfile(const std::string& path, std::string& out);
@@ -29,12 +32,13 @@ class LineReader {
   size_t pos_ = 0;
 };
 
-// A data file opened for reading: `fd` is -1 when it cannot be opened. A character or block
-// device (`device`) is never opened: reading one may never end or may wait on hardware. A pipe
-// is opened like a regular file: the user asked for what it carries.
+// A data file opened for reading: `fd` is -1 when it cannot be opened. What is neither a regular
+// file nor a pipe (`irregular`: a character or block device, a directory, a socket) is never
+// read: a device may never end or may wait on hardware, a directory has no text. A pipe is
+// opened like a regular file: the user asked for what it carries.
 struct DataFile {
   int fd = -1;
-  bool device = false;
+  bool irregular = false;
   DataFile() = default;
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
@@ -44,6 +48,15 @@ struct DataFile {
 void opendata(const std::string& path, DataFile& file);
 // Reads what is left of the open file `fd` into `out`; false on a read error.
 bool readall(int fd, std::string& out);
+
+// Writes `text` to standard output and flushes it; false, with errno set, when it could not be
+// written whole (a full disk, a closed descriptor, a pipe whose reader has gone).
+bool writeoutput(std::string_view text);
+// Replaces the file `path` with `text` through a temporary file in its directory, flushed to the
+// disk and renamed into place: a failure leaves the old file (or none) and no temporary behind.
+// The new file keeps the old one's mode, else gets the usual one. Returns "" or what failed and
+// why, naming the file as printablename() shows it.
+std::string replacefile(const std::string& path, std::string_view text);
 
 // The line pieces of DOS text, read a chunk at a time from a file descriptor or from bytes in
 // memory, so that a reader takes only the lines it uses: the same pieces as LineReader over

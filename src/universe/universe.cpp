@@ -1,7 +1,9 @@
 // Lookups over the sector table and port tree, and the avoid marks kept in the incoming counts.
 #include "universe/universe.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <new>
 
 namespace warpnav {
 
@@ -63,6 +65,24 @@ void cleanup(SectorTable& warps, PortTree& ports) {
 void freeports(PortTree& ports) {
   ports.root = nullptr;
   ports.records.clear();
+}
+
+NoteList::NoteList(std::initializer_list<_note> notes) {
+  for (const _note& n : notes) push_back(n);
+}
+
+void NoteList::push_back(const _note& note) {
+  const std::string_view text = note.text.substr(0, UINT16_MAX);
+  if (texts.size() + text.size() > UINT32_MAX) throw std::bad_alloc();
+  entries.push_back(
+      Entry{static_cast<uint32_t>(texts.size()), static_cast<uint16_t>(text.size()), note.sector});
+  texts.append(text);
+}
+
+void NoteList::clear() {
+  // The memory goes too: a reread after the editor must not keep the old file's room.
+  std::string().swap(texts);
+  std::vector<Entry>().swap(entries);
 }
 
 void freenotes(NoteList& list) {

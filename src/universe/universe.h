@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace warpnav {
@@ -36,10 +38,11 @@ struct _port {
   _port* right = nullptr;
 };
 
-// One note line of the note file. The text keeps the line break that ended its line.
+// One note line of the note file. The text keeps the line break that ended its line. Taken from
+// a NoteList, the text points into the list and lives as long as it is unchanged.
 struct _note {
   int16_t sector = 0;
-  std::string text;
+  std::string_view text;
 };
 
 // The sector table: slot k-1 belongs to sector k; an empty slot is an unexplored sector.
@@ -56,8 +59,44 @@ struct PortTree {
   _port* root = nullptr;
 };
 
-// The notes list, the note file's last line first.
-using NoteList = std::vector<_note>;
+// The notes list, the note file's last line first. Compact, since a note file may hold millions of
+// short lines: the texts share one block (`texts`, the note file's own text where it was read),
+// and each note costs 8 bytes besides: where its text stands, its length and its sector. Texts
+// hold at most 65535 bytes (a line of the file at most 79), all texts at most 4 GiB together.
+struct NoteList {
+  struct Entry {
+    uint32_t start = 0;
+    uint16_t length = 0;
+    int16_t sector = 0;
+  };
+  std::string texts;
+  std::vector<Entry> entries;  // in list order
+
+  NoteList() = default;
+  NoteList(std::initializer_list<_note> notes);
+  size_t size() const { return entries.size(); }
+  bool empty() const { return entries.empty(); }
+  _note operator[](size_t i) const {
+    const Entry& e = entries[i];
+    return _note{e.sector, std::string_view(texts).substr(e.start, e.length)};
+  }
+  // Adds a note at the list's end (after the notes already in it).
+  void push_back(const _note& note);
+  void clear();
+
+  struct iterator {
+    const NoteList* list;
+    size_t i;
+    _note operator*() const { return (*list)[i]; }
+    iterator& operator++() {
+      ++i;
+      return *this;
+    }
+    bool operator==(const iterator&) const = default;
+  };
+  iterator begin() const { return {this, 0}; }
+  iterator end() const { return {this, entries.size()}; }
+};
 
 // Everything the commands work on, owned by start-up for the whole run.
 struct Universe {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "universe/codepage.h"
 #include "universe/text.h"
 
 namespace warpnav {
@@ -63,8 +64,8 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
       while ((got = lines.next(line)) && line.size() < 3) {
       }
       if (!got) {
-        LoadResult r{255,
-                     "Error:  " + filename + " ends before sector " + std::to_string(w) + ".\n"};
+        LoadResult r{255, "Error:  " + printablename(filename) + " ends before sector " +
+                              std::to_string(w) + ".\n"};
         r.early = true;
         return r;
       }
@@ -122,8 +123,8 @@ LoadResult readwarps(const std::string& universe, SectorTable& list, int sectors
     if (!lines.failed()) return r;
   }
   list = makesectortable(sectors);
-  return LoadResult{
-      1, "Error:  " + universe + (file.device ? " is not a regular file.\n" : " not found.\n")};
+  return LoadResult{1, "Error:  " + printablename(universe) +
+                           (file.irregular ? " is not a regular file.\n" : " not found.\n")};
 }
 
 int fcmp(const void* a, const void* b) {

@@ -209,6 +209,20 @@ TEST(ShownoteTest, ShownoteWritesTheSectorsNotesNewestFirst) {
   EXPECT_EQ(wherey(), 2);
 }
 
+// Fault: a note's carriage return, backspace or NUL moved the cursor or cut the note. Each byte
+// shows as its glyph; only the line break that ends the note's line ends the line.
+TEST(ShownoteTest, EveryByteOfANoteIsItsGlyph) {
+  test::scripted("");
+  window(1, 12, 80, 25);
+  using namespace std::string_literals;
+  shownote(4, parsenotes("4 a\rb\bc\0d\ae\x1b[2Jf\n4 next\n"s));
+  EXPECT_EQ(test::row(13), "*** Note: next");
+  EXPECT_EQ(test::row(14), "*** Note: a\u266ab\u25d8c d\u2022e\u2190[2Jf");
+  EXPECT_EQ(test::row(15), "");
+  EXPECT_EQ(wherex(), 1);
+  EXPECT_EQ(wherey(), 4);
+}
+
 TEST(ShownoteTest, ShownoteOfALastLineWithoutLineBreak) {
   test::scripted("");
   window(1, 12, 80, 25);

@@ -305,16 +305,45 @@ TEST(EditNotesTest, BatchRunEditsTheNoteFileAndGoesOn) {
 }
 
 TEST(EditNotesTest, BatchRunWithoutAnEditor) {
-  test::TempDir dir;
+  test::TempDir dir, bin;
   dir.write("game.prt", test::portfile({}));
   dir.write("game.sct", test::warpfile({"1 2", "2 1"}));
   test::RunResult r = test::runwarpnav(dir.path, {"game"}, " 12\n99\n 0\n",
-                                       {"EDITOR=", "VISUAL=", "PATH=" + dir.path});
+                                       {"EDITOR=", "VISUAL=", "PATH=" + bin.path});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,
-            "EDITOR variable not set, defaulting to vi.\n"
-            "Error loading editor: vi: No such file or directory\n");
+            "EDITOR variable not set; without a terminal vi is not started: set EDITOR to edit "
+            "the notes.\n");
   EXPECT_EQ(r.pages().size(), 2u);
+}
+
+// Fault: without EDITOR and VISUAL, a batch run whose standard error is a pipe started the
+// system's editor, which waited for a terminal for ever. Named editors still run.
+TEST(EditNotesTest, BatchRunWithoutATerminalStartsNoDefaultEditor) {
+  test::TempDir dir, bin;
+  dir.write("game.prt", test::portfile({}));
+  dir.write("game.sct", test::warpfile({"1 2", "2 1"}));
+  for (const char* name : {"editor", "vi", "visual"}) writenamed(bin, name);
+  const struct {
+    const char* visual;
+    std::string ran, err;
+  } cases[] = {
+      {"", "",
+       "EDITOR variable not set; without a terminal editor is not started: set EDITOR to edit "
+       "the notes.\n"},
+      {"visual", "visual[game.not]\n", "EDITOR variable not set, defaulting to visual.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.visual);
+    std::filesystem::remove(bin.file("ran.log"));
+    test::RunResult r =
+        test::runwarpnav(dir.path, {"game"}, " 12\n99\n 0\n",
+                         {"EDITOR=", std::string("VISUAL=") + c.visual, "PATH=" + bin.path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(slurp(bin.file("ran.log")), c.ran);
+    EXPECT_EQ(r.pages().size(), 2u);
+  }
 }
 
 }  // namespace

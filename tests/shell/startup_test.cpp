@@ -137,15 +137,27 @@ TEST_F(StartupTest, FailuresStopWithTheirMessagesAndStatuses) {
   }
 }
 
-// Regression: a file that opens but cannot be read (a directory) ended in an uncaught throw.
-TEST_F(StartupTest, UnreadableFilesFailLikeMissingOnes) {
+// Fault: the file names in start-up's messages were printed raw.
+TEST_F(StartupTest, FileNamesInMessagesShowControlBytesEscaped) {
+  RunResult r = test::runwarpnav(dir.path, {"g\x1b]0;owned\x07\xff"}, " 0\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(
+      r.out,
+      "Initializing, please wait.\nPorts...Error:  g\\x1B]0;owned\\x07\\xFF.prt not found.\n"
+      "No game g\\x1B]0;owned\\x07\\xFF here. To make one from captured session logs:\n"
+      "  warpnav-import g\\x1B]0;owned\\x07\\xFF LOG...   (the README's \"Getting your data in\")\n");
+}
+
+// Regression: a file that opens but cannot be read (a directory) ended in an uncaught throw, and
+// then was said to be "not found".
+TEST_F(StartupTest, DirectoriesAreNotRegularFiles) {
   for (std::string f : {"game.prt", "game.sct"}) {
     SetUp();
     std::remove(dir.file(f).c_str());
     ::mkdir(dir.file(f).c_str(), 0755);
     RunResult r = run(" 0\n");
     EXPECT_EQ(r.status, 1) << f;
-    EXPECT_NE(r.out.find("Error:  " + f + " not found.\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Error:  " + f + " is not a regular file.\n"), std::string::npos) << r.out;
     ::rmdir(dir.file(f).c_str());
   }
   SetUp();
@@ -268,6 +280,21 @@ TEST_F(StartupTest, NoteFileFromAPipeIsRead) {
   EXPECT_NE(r.pages()[1].find("*** Note: a note from a pipe"), std::string::npos) << r.pages()[1];
 }
 
+// Fault: 5 MB of empty note lines took 345 MB. The notes are held in about the file's size and
+// 8 bytes a note.
+TEST_F(StartupTest, ANoteFileOfEmptyLinesStaysSmall) {
+  if (test::kAddressSanitizer) GTEST_SKIP() << "the sanitizer's own memory hides the figure";
+  RunResult base = run(" 0\n");
+  constexpr long kLines = 4 << 20;
+  dir.write("game.not", std::string(kLines, '\n'));
+  RunResult many = run(" 1\n3\n 0\n");
+  ASSERT_EQ(many.status, 0) << many.err;
+  ASSERT_EQ(base.status, 0) << base.err;
+  // In KiB: the text once (4 MiB), 8 bytes for each of the 4 Mi notes, 4 MiB of slack.
+  EXPECT_LT(many.maxrss - base.maxrss, 4 * 1024 + 8 * 4 * 1024 + 4 * 1024)
+      << base.maxrss << " KiB without notes, " << many.maxrss << " KiB with them";
+}
+
 // Regression: batch mode kept every page it wrote, so its memory grew with its output (20 MB
 // for 10,000 pages).
 TEST_F(StartupTest, BatchMemoryStaysFlatOverManyPages) {
@@ -301,6 +328,33 @@ TEST_F(StartupTest, PrintAtThePauseAppendsToTheGamesPrintFile) {
   std::string bytes;
   ASSERT_TRUE(readfile(dir.file("game.prn"), bytes));
   EXPECT_EQ(bytes.size(), 2u * 13 * 81);
+}
+
+// Fault: a print file or map picture that could not be written was reported, but the batch run
+// still ended with status 0. The run goes on to its end, then ends with status 1.
+TEST_F(StartupTest, AFileThatCouldNotBeWrittenEndsTheBatchRunWithStatusOne) {
+  const struct {
+    const char* what;
+    const char* blocked;  // made a directory, so that writing it fails
+    std::string keys, err;
+    size_t pages;
+  } cases[] = {
+      {"the print file", "game.prn", "P13\nx0\n", "Cannot print to game.prn: Is a directory\n", 2},
+      {"a map picture", "game-map-1-d1.png", " 8\n1\n1\nx0\n", "Cannot write game-map-1-d1.png: ",
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    ASSERT_EQ(::mkdir(dir.file(c.blocked).c_str(), 0755), 0);
+    RunResult r = run(c.keys);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+    EXPECT_EQ(r.pages().size(), c.pages) << "the run went on to command 0";
+    ::rmdir(dir.file(c.blocked).c_str());
+  }
+  RunResult fine = run("P13\nx0\n");
+  EXPECT_EQ(fine.status, 0) << fine.err;
 }
 
 TEST_F(StartupTest, BatchFileRunsWithEachReplyAfresh) {

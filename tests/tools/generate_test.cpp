@@ -719,13 +719,57 @@ TEST_F(GenerateTest, ToolFailsWhenAFileCannotBeWritten) {
 #endif
   const Run missing_dir = run_tool("no/such/dir/u");
   EXPECT_EQ(missing_dir.status, 1);
-  EXPECT_NE(missing_dir.err.find("cannot write 'no/such/dir/u.sct'"), std::string::npos)
-      << missing_dir.err;
+  EXPECT_EQ(missing_dir.err,
+            "warpnav-gen: cannot create a temporary file for no/such/dir/u.sct: No such file or "
+            "directory\n");
   // The second file's name is taken by a directory: the first is written, then it stops.
   std::filesystem::create_directory(dir() / "v.prt");
   const Run blocked = run_tool("v");
   EXPECT_EQ(blocked.status, 1);
-  EXPECT_NE(blocked.err.find("cannot write 'v.prt'"), std::string::npos) << blocked.err;
+  EXPECT_EQ(blocked.err, "warpnav-gen: v.prt is not a regular file\n");
+}
+
+// Fault: on a full disk the generator left a truncated file and said "cannot write FILE"
+// without a reason. Each file is a temporary one renamed into place: the old file stays whole
+// and no temporary is left. The disk is made full with a file size limit of 4 KiB.
+TEST_F(GenerateTest, ToolOnAFullDiskSaysWhyAndLeavesTheOldFiles) {
+#ifndef WARPNAV_GEN_PATH
+  GTEST_SKIP() << "WARPNAV_GEN_PATH is not defined";
+#endif
+  {
+    std::ofstream old(dir() / "w.sct", std::ios::binary);
+    old << "the old warp file\n";
+  }
+  const std::string command = "cd '" + dir().string() +
+                              "' && (ulimit -f 4; '" WARPNAV_GEN_PATH "' w) >'" +
+                              (dir() / "out.txt").string() + "' 2>&1";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw)) << "killed by a signal";
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  EXPECT_EQ(read_file(dir() / "out.txt"), "warpnav-gen: cannot write w.sct: File too large\n");
+  EXPECT_EQ(read_file(dir() / "w.sct"), "the old warp file\n");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"out.txt", "w.sct"}));
+}
+
+// Fault: the help written to a full disk or a closed descriptor ended with status 0.
+TEST_F(GenerateTest, ToolHelpThatCannotBeWrittenFails) {
+#ifndef WARPNAV_GEN_PATH
+  GTEST_SKIP() << "WARPNAV_GEN_PATH is not defined";
+#endif
+  for (const char* to : {">/dev/full", ">&-"}) {
+    SCOPED_TRACE(to);
+    const std::string command = "'" WARPNAV_GEN_PATH "' --help " + std::string(to) + " 2>'" +
+                                (dir() / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(read_file(dir() / "err").rfind("warpnav-gen: cannot write the help: ", 0), 0u)
+        << read_file(dir() / "err");
+  }
 }
 
 TEST_F(GenerateTest, ToolHelpListsEveryOption) {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "generate.h"
 #include "test_util.h"
@@ -476,11 +478,17 @@ TEST(ImportTest, LogsThatCannotBeReadOrHoldNoRecords) {
   dir.write("good.log", test::sectordisplay(2, {1}));
   dir.write("empty.log", "Command [TL=00:00:00]:[1] (?=Help)? \r\nGoodbye.\r\n");
   std::filesystem::create_directory(dir.file("adir.log"));
-  for (const std::string& bad : {dir.file("missing.log"), dir.file("adir.log")}) {
-    SCOPED_TRACE(bad);
-    const ImportResult r = run(dir.file("g"), {dir.file("good.log"), bad});
+  const std::pair<std::string, std::string> bad[] = {
+      {dir.file("missing.log"), "cannot read " + dir.file("missing.log") + ": "},
+      {dir.file("adir.log"), dir.file("adir.log") + " is not a regular file; nothing written"},
+      // Fault: a device was read for ever.
+      {"/dev/zero", "/dev/zero is not a regular file; nothing written"},
+  };
+  for (const auto& [log, message] : bad) {
+    SCOPED_TRACE(log);
+    const ImportResult r = run(dir.file("g"), {dir.file("good.log"), log});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("warpnav-import: cannot read " + bad + ": "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("warpnav-import: " + message), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("g.sct")));
   }
   ImportResult r = run(dir.file("g"), {dir.file("empty.log")});
@@ -561,17 +569,32 @@ struct ToolRun {
   std::string out, err;
 };
 
-// Runs the built tool in `dir`; a file size limit of `fsize` bytes when not 0.
-ToolRun runtool(const std::string& dir, const std::vector<std::string>& args, rlim_t fsize = 0) {
-  test::TempDir io;
-  const std::string out = io.file("out"), err = io.file("err");
+// Where the tool's standard output goes beyond a file, and what its standard input is.
+struct ToolIo {
+  const char* stdoutpath = nullptr;  // such as /dev/full
+  bool closedstdout = false;
+  std::string stdinpath;
+};
+
+// Runs the built tool in `dir`; a file size limit of `fsize` bytes when not 0. A run that does
+// not end within 20 seconds is ended (status -1).
+ToolRun runtool(const std::string& dir, const std::vector<std::string>& args, rlim_t fsize = 0,
+                const ToolIo& io = {}) {
+  test::TempDir files;
+  const std::string out = files.file("out"), err = files.file("err");
   pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) _exit(126);
-    int fo = ::open(out.c_str(), O_WRONLY | O_CREAT, 0600),
+    int fo = ::open(io.stdoutpath ? io.stdoutpath : out.c_str(), O_WRONLY | O_CREAT, 0600),
         fe = ::open(err.c_str(), O_WRONLY | O_CREAT, 0600);
     ::dup2(fo, 1);
     ::dup2(fe, 2);
+    if (io.closedstdout) ::close(1);
+    if (!io.stdinpath.empty()) {
+      int fi = ::open(io.stdinpath.c_str(), O_RDONLY);
+      ::dup2(fi, 0);
+    }
+    ::alarm(20);
     if (fsize) {
       rlimit limit{fsize, fsize};
       ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -662,6 +685,88 @@ TEST(ImportToolTest, AFailingWriteLeavesTheOldFilesByteForByte) {
   EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("g.sct and g.prt are as they were"), std::string::npos) << r.err;
   EXPECT_EQ(snapshot(dir.path), before);
+}
+
+// Fault: the help, a dry run's summary and the summary of an import exited with status 0 when
+// standard output could not be written.
+TEST(ImportToolTest, OutputThatCannotBeWrittenFails) {
+  test::TempDir dir;
+  dir.write("s.log", test::sectordisplay(2, {1}));
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+    bool written;
+  } cases[] = {
+      {{"--help"}, "warpnav-import: cannot write the help: ", false},
+      {{"--dry-run", "g", "s.log"}, "warpnav-import: cannot write the summary: ", false},
+      {{"g", "s.log"}, "warpnav-import: cannot write the summary: ", true},
+  };
+  for (bool closed : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.args[0] + (closed ? " to a closed descriptor" : " to /dev/full"));
+      std::filesystem::remove(dir.file("g.sct"));
+      std::filesystem::remove(dir.file("g.prt"));
+      ToolIo io;
+      if (closed)
+        io.closedstdout = true;
+      else
+        io.stdoutpath = "/dev/full";
+      const ToolRun r = runtool(dir.path, c.args, 0, io);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+      EXPECT_NE(r.err.find(closed ? "Bad file descriptor" : "No space left on device"),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(r.err.find("; the files were written\n") != std::string::npos, c.written) << r.err;
+      EXPECT_EQ(std::filesystem::exists(dir.file("g.sct")), c.written);
+    }
+  }
+}
+
+// Fault: a device as a log was read for ever. A pipe and "-" (standard input) are read once, to
+// their end.
+TEST(ImportToolTest, DevicesAreRefusedPipesAndStandardInputRead) {
+  test::TempDir dir;
+  dir.write("s.log", test::sectordisplay(2, {1}));
+  const ToolRun device = runtool(dir.path, {"g", "/dev/zero"});
+  EXPECT_EQ(device.status, 1);
+  EXPECT_EQ(device.err, "warpnav-import: /dev/zero is not a regular file; nothing written\n");
+  // The same for the game's own files.
+  ASSERT_EQ(::symlink("/dev/zero", dir.file("z.sct").c_str()), 0);
+  const ToolRun files = runtool(dir.path, {"z", "s.log"});
+  EXPECT_EQ(files.status, 1);
+  EXPECT_EQ(files.err, "warpnav-import: z.sct is not a regular file; nothing written\n");
+  const ToolRun in =
+      runtool(dir.path, {"--sectors", "20", "g", "-"}, 0, {.stdinpath = dir.file("s.log")});
+  EXPECT_EQ(in.status, 0) << in.err;
+  EXPECT_EQ(figureof(in.out, "sectors newly explored"), 1);
+  EXPECT_EQ(lineof(in.out, "lines read"),
+            "lines read: " + std::to_string(figureof(in.out, "lines read")) + " (1 log)");
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  std::thread writer([&] {
+    const std::string text = test::sectordisplay(3, {1});
+    int fd = ::open(dir.file("fifo").c_str(), O_WRONLY);
+    if (fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()))
+      ::close(fd);
+  });
+  const ToolRun fifo = runtool(dir.path, {"--sectors", "20", "g", "fifo"});
+  writer.join();
+  EXPECT_EQ(fifo.status, 0) << fifo.err;
+  const Universe2 got = readback(dir.file("g"), 20);
+  EXPECT_EQ(test::warpsof(got.warps, 2), std::vector<int>{1});
+  EXPECT_EQ(test::warpsof(got.warps, 3), std::vector<int>{1});
+}
+
+// Fault: a log named with escape sequences put them into the LOG:LINE: lines and the warnings.
+TEST(ImportToolTest, FileNamesInMessagesShowControlBytesEscaped) {
+  test::TempDir dir;
+  const std::string name = "e\x1b]0;owned\x07\xff.log", shown = "e\\x1B]0;owned\\x07\\xFF.log";
+  dir.write(name, "Sector 4 has warps to sector(s) :  1 - x\r\n");
+  const ToolRun r = runtool(dir.path, {"g", name});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "warpnav-import: warning: " + shown + " holds no records\n");
+  EXPECT_NE(r.out.find("  " + shown + ":1: Sector 4"), std::string::npos) << r.out;
+  for (const std::string& text : {r.out, r.err}) EXPECT_EQ(text.find('\x1b'), std::string::npos);
 }
 
 // The README's worked example: the summary it shows, and what warpnav then reads.

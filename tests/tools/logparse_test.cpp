@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -488,6 +489,43 @@ TEST(LogParseTest, AnOverlongLineEndsTheRecordItIsIn) {
     const auto rejected = ofkind(events, LogKind::rejected);
     ASSERT_EQ(rejected.size(), 1u);
     EXPECT_EQ(rejected[0].line, head.starts_with(":") ? 5 : 3);
+  }
+}
+
+// Fault: past the column limit every byte rescanned the rest of its piece, so a long line cost
+// time quadratic in its length. Each byte is now looked at once or twice, and the result is
+// that of a log fed byte by byte (where no piece holds a run to scan).
+TEST(LogParseTest, EveryByteIsLookedAtABoundedNumberOfTimes) {
+  constexpr size_t kSize = 256 << 10;
+  std::mt19937 rng(7);
+  std::string random(kSize, '\0');
+  for (char& c : random) c = static_cast<char>(rng());
+  std::string digits = "\x1b[" + std::string(kSize, '1') + "m";
+  const std::string record = "\r\nSector 9 has warps to sector(s) :  1 - 2\r\n";
+  const struct {
+    const char* what;
+    std::string log;
+  } cases[] = {
+      {"one long line", std::string(kSize, 'x') + record},
+      {"a long line overwritten from its start", std::string(kSize, 'x') + "\rSector" + record},
+      {"random bytes", random + record},
+      {"NULs", std::string(kSize, '\0') + record},
+      {"a long control sequence", digits + record},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogParser pieces = makelogparser(1000), bytes = makelogparser(1000);
+    for (size_t at = 0; at < c.log.size(); at += 64 << 10)
+      feedlog(pieces, std::string_view(c.log).substr(at, 64 << 10));
+    for (char b : c.log) feedlog(bytes, std::string_view(&b, 1));
+    EXPECT_LE(pieces.examined, 2 * c.log.size());
+    EXPECT_EQ(pieces.text, bytes.text);
+    endlog(pieces);
+    endlog(bytes);
+    EXPECT_EQ(pieces.events, bytes.events);
+    EXPECT_EQ(pieces.lines, bytes.lines);
+    ASSERT_FALSE(pieces.events.empty());
+    EXPECT_EQ(pieces.events.back().kind, LogKind::warps);
   }
 }
 

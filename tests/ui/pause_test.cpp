@@ -81,6 +81,26 @@ TEST(PauseTest, PrintAppendsThirteenRowsAsBytes) {
   EXPECT_EQ(bytes, page + page);  // "P" and "p" print, "x" does not
 }
 
+// Fault: a note's escape sequences went into the print file raw, so `cat` played them. Every
+// control byte on the screen is written as a printable byte.
+TEST(PauseTest, PrintWritesNoControlBytes) {
+  test::TempDir dir;
+  setprintfile(dir.file("game.prn"));
+  test::scripted("P");
+  outputwindow();
+  using namespace std::string_literals;
+  cputglyphs("\x1b]0;title\x07\x1b[2J\0\r\x7f\x01\x9b"s);
+  pause();
+  std::string bytes;
+  ASSERT_TRUE(readfile(dir.file("game.prn"), bytes));
+  ASSERT_EQ(bytes.size(), 13u * 81);
+  EXPECT_EQ(bytes.substr(0, 21), "?]0;title??[2J ???\x9b  ");
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const bool control = bytes[i] >= 0 && bytes[i] < 0x20 && bytes[i] != '\n';
+    EXPECT_FALSE(control) << i;
+  }
+}
+
 TEST(PauseTest, UnwritablePrintFileIsReported) {
   auto& b = test::scripted("P");
   setprintfile("/nonexistent/dir/game.prn");

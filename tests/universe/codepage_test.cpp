@@ -78,5 +78,26 @@ TEST(CodepageTest, LinePiecesCountCharacters) {
   EXPECT_EQ(notes[0].text, std::string(3, '\x82') + "\n");
 }
 
+// Fault: file names went into messages raw, so a name could play escape sequences.
+TEST(CodepageTest, PrintableNameEscapesControlBytesAndMalformedUtf8) {
+  using namespace std::string_literals;
+  const std::pair<std::string, std::string> cases[] = {
+      {"examples/kesrun.sct", "examples/kesrun.sct"},
+      {"caf\xc3\xa9 \xe2\x95\x90.log", "caf\xc3\xa9 \xe2\x95\x90.log"},
+      {"a\x1b]0;title\x07" "b", "a\\x1B]0;title\\x07b"},
+      {"\x1b[2J\r\n\t\x7f", "\\x1B[2J\\x0D\\x0A\\x09\\x7F"},
+      {"nul\0here"s, "nul\\x00here"},
+      // C1 controls (U+009B is a CSI on some terminals) and bytes of no valid sequence.
+      {"\xc2\x9b"
+       "2J",
+       "\\xC2\\x9B2J"},
+      {"latin1 \xe9t\xe9", "latin1 \\xE9t\\xE9"},
+      {"cut \xe2\x95", "cut \\xE2\\x95"},
+      {"overlong \xc0\xaf", "overlong \\xC0\\xAF"},
+      {"back\\slash", "back\\slash"},
+  };
+  for (const auto& [name, shown] : cases) EXPECT_EQ(printablename(name), shown) << shown;
+}
+
 }  // namespace
 }  // namespace warpnav

@@ -3,6 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "universe/codepage.h"
+#include "universe/text.h"
+
 #include "test_util.h"
 
 namespace warpnav {
@@ -90,6 +98,45 @@ TEST(NotesTest, ReadnotesFromFile) {
   EXPECT_TRUE(readnotes(dir.file("empty.not")).empty());
   dir.write("game.not", "3 three\n4 four\n");
   expectnotes(readnotes(dir.file("game.not")), {{4, "four\n"}, {3, "three\n"}});
+}
+
+// The reader as first written: a record per piece of the converted text, newest first.
+std::vector<Expected> literalnotes(std::string_view raw) {
+  const std::string text = cp437text(dostext(raw));
+  std::vector<Expected> out;
+  LineReader lines(text);
+  for (std::string_view line; lines.next(line);) {
+    const size_t blank = line.find(' ');
+    out.push_back({readdecimal(line.substr(0, blank)),
+                   std::string(blank == std::string_view::npos ? line : line.substr(blank + 1))});
+  }
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
+// Fault: each note was a record with a string of its own, up to 69 times the file's size. The
+// list holds the text once and 8 bytes a note, and gives the notes the reader first gave.
+TEST(NotesTest, TheTextOnceAndEightBytesANote) {
+  std::mt19937 rng(3);
+  using namespace std::string_literals;
+  const std::string pieces[] = {
+      "\n",           "\r\n", " ",    "17", "-5",  "class 0",           "\xc3\xa9",
+      "\xe2\x95\x90", "\x82", "\x1a", "\r", "\0"s, std::string(90, 'y')};
+  std::vector<std::string> files = {std::string(1 << 18, '\n'), ""};
+  for (int k = 0; k < 200; ++k) {
+    std::string f;
+    for (int n = static_cast<int>(rng() % 300); n > 0; --n) f += pieces[rng() % std::size(pieces)];
+    if (k % 3 == 0) f += std::string(200, 'z');
+    files.push_back(f);
+  }
+  for (const std::string& f : files) {
+    SCOPED_TRACE(f.substr(0, 60));
+    const NoteList notes = parsenotes(f);
+    expectnotes(notes, literalnotes(f));
+    const size_t held = notes.texts.capacity() + notes.entries.capacity() * sizeof(NoteList::Entry);
+    EXPECT_LE(held, f.size() + 8 * notes.size() + 32);
+  }
+  EXPECT_EQ(sizeof(NoteList::Entry), 8u);
 }
 
 TEST(NotesTest, Xrefnote) {

@@ -127,23 +127,26 @@ TEST(PieceReaderTest, ReadErrorIsAFailureOnlyWhenItCutsTheText) {
   EXPECT_FALSE(text.failed());
 }
 
-TEST(DataFileTest, DevicesAreRefusedUnopenedAndPipesOpened) {
+TEST(DataFileTest, DevicesAndDirectoriesAreRefusedUnopenedAndPipesOpened) {
   test::TempDir dir;
   dir.write("plain", "1 2\n");
   ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(dir.file("dir").c_str(), 0755), 0);
   struct Case {
     std::string path;
-    bool opens, device;
+    bool opens, irregular;
   };
   const Case cases[] = {{dir.file("plain"), true, false},
                         {dir.file("missing"), false, false},
                         {"/dev/zero", false, true},
-                        {"/dev/null", false, true}};
+                        {"/dev/null", false, true},
+                        // Fault: a directory opened, failed to read and passed for a missing file.
+                        {dir.file("dir"), false, true}};
   for (const Case& c : cases) {
     DataFile f;
     opendata(c.path, f);
     EXPECT_EQ(f.fd >= 0, c.opens) << c.path;
-    EXPECT_EQ(f.device, c.device) << c.path;
+    EXPECT_EQ(f.irregular, c.irregular) << c.path;
   }
   // A pipe opens once it has a writer, and its text is read.
   std::thread writer([&] {
@@ -153,7 +156,7 @@ TEST(DataFileTest, DevicesAreRefusedUnopenedAndPipesOpened) {
   DataFile f;
   opendata(dir.file("fifo"), f);
   ASSERT_GE(f.fd, 0);
-  EXPECT_FALSE(f.device);
+  EXPECT_FALSE(f.irregular);
   PieceReader lines(f.fd);
   EXPECT_EQ(chunkedpieces(lines), std::vector<std::string>{"5 6\n"});
   writer.join();

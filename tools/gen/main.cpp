@@ -1,13 +1,17 @@
 // warpnav-gen: writes a generated universe as OUTBASE.sct, OUTBASE.prt and OUTBASE.not.
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "generate.h"
+#include "universe/codepage.h"
+#include "universe/text.h"
 
 namespace {
 
@@ -33,7 +37,9 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kVersion = "warpnav-gen " WARPNAV_VERSION "\n";
 
 int fail(const std::string& message) {
-  std::fprintf(stderr, "warpnav-gen: %s\nTry 'warpnav-gen --help'.\n", message.c_str());
+  // The arguments named may hold any byte: shown escaped.
+  const std::string shown = warpnav::printablename(message);
+  std::fprintf(stderr, "warpnav-gen: %s\nTry 'warpnav-gen --help'.\n", shown.c_str());
   return 1;
 }
 
@@ -48,23 +54,19 @@ bool parse_whole(std::string_view text, double& value) {
          std::isfinite(value);
 }
 
-bool write_file(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  return static_cast<bool>(out);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit then shows as a failed write with its reason, not as a killed process.
+  std::signal(SIGXFSZ, SIG_IGN);
   warpnav::GeneratorOptions options;
   std::string outbase;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
-      return 0;
+      if (warpnav::writeoutput(kUsage)) return 0;
+      std::fprintf(stderr, "warpnav-gen: cannot write the help: %s\n", std::strerror(errno));
+      return 1;
     }
     if (arg == "--version" || arg == "-V") {
       std::fwrite(kVersion.data(), 1, kVersion.size(), stdout);
@@ -130,9 +132,8 @@ int main(int argc, char** argv) {
   const std::pair<const char*, const std::string*> files[] = {
       {".sct", &universe.sct}, {".prt", &universe.prt}, {".not", &universe.notes}};
   for (const auto& [ext, text] : files) {
-    const std::string path = outbase + ext;
-    if (!write_file(path, *text)) {
-      std::fprintf(stderr, "warpnav-gen: cannot write '%s'\n", path.c_str());
+    if (const std::string error = warpnav::replacefile(outbase + ext, *text); !error.empty()) {
+      std::fprintf(stderr, "warpnav-gen: %s\n", error.c_str());
       return 1;
     }
   }

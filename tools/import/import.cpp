@@ -3,6 +3,7 @@
 #include "import.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include "logparse.h"
 #include "merge.h"
 #include "universe/load.h"
+#include "universe/codepage.h"
 #include "universe/portfile.h"
 #include "universe/text.h"
 #include "universe/warpfile.h"
@@ -35,26 +37,42 @@ std::string errnotext() {
   return std::strerror(errno);
 }
 
+// A file name as messages show it.
+std::string named(const std::string& path) {
+  return printablename(path);
+}
+
 // Streams a log through `p` in chunks; after each, `drain` takes the events and returns false to
-// stop reading. Returns "" or why the log could not be read.
+// stop reading. "-" is standard input. A device or a directory is refused as warpnav refuses one
+// (/dev/zero would be read for ever); a pipe is read once, to its end. Returns "" or why the log
+// could not be read.
 std::string streamlog(const std::string& path, LogParser& p, const std::function<bool()>& drain) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "cannot read " + path + ": " + errnotext();
+  DataFile file;
+  int fd = STDIN_FILENO;
+  if (path != "-") {
+    opendata(path, file);
+    if (file.irregular) return named(path) + " is not a regular file";
+    if (file.fd < 0) return "cannot read " + named(path) + ": " + errnotext();
+    fd = file.fd;
+  }
   std::vector<char> buf(kChunk);
-  bool more = true;
-  size_t n = 0;
-  while (more && (n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
-    feedlog(p, std::string_view(buf.data(), n));
+  bool more = true, failed = false;
+  while (more) {
+    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed = n < 0;
+      break;
+    }
+    feedlog(p, std::string_view(buf.data(), static_cast<size_t>(n)));
     more = drain();
   }
-  const bool failed = more && std::ferror(f);
-  const std::string error = failed ? "cannot read " + path + ": " + errnotext() : "";
-  std::fclose(f);
-  if (more && !failed) {
+  if (failed) return "cannot read " + named(path) + ": " + errnotext();
+  if (more) {
     endlog(p);
     drain();
   }
-  return error;
+  return "";
 }
 
 bool readbytes(const std::string& path, std::string& out) {
@@ -79,7 +97,7 @@ std::string shown(std::string_view text) {
 }
 
 std::string where(const std::string& log, long line) {
-  return log + ":" + std::to_string(line);
+  return named(log) + ":" + std::to_string(line);
 }
 
 void figure(std::string& out, const std::string& label, long value, const std::string& note = "") {
@@ -121,13 +139,16 @@ ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
     struct stat st {};
     if (::stat(e->path.c_str(), &st) != 0) {
       if (errno == ENOENT) continue;
-      return fail(r, "cannot read " + e->path + ": " + errnotext());
+      return fail(r, "cannot read " + named(e->path) + ": " + errnotext());
     }
+    // A device or a directory is no data file, and it could not be replaced either.
+    if (!S_ISREG(st.st_mode))
+      return fail(r, named(e->path) + " is not a regular file; nothing written");
     e->exists = true;
     if (!countlines(e->path, e->lines))
-      return fail(r, "cannot read " + e->path + ": " + errnotext());
+      return fail(r, "cannot read " + named(e->path) + ": " + errnotext());
     if (e->lines > kMaxSectors)
-      return fail(r, e->path + " has " + std::to_string(e->lines) +
+      return fail(r, named(e->path) + " has " + std::to_string(e->lines) +
                          " lines, more than the 30000 sectors warpnav reads; nothing written");
   }
 
@@ -158,7 +179,7 @@ ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
     } else if (std::max(sct.lines, prt.lines) > 0) {
       const Existing& by = prt.lines > sct.lines ? prt : sct;
       sectors = by.lines;
-      why = "from the line count of " + by.path;
+      why = "from the line count of " + named(by.path);
     } else {
       sectors = kSectors;
       why = "the default: neither the logs nor the files tell";
@@ -166,8 +187,8 @@ ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
   }
   const int n = static_cast<int>(sectors);
   for (const Existing* e : {&sct, &prt})
-    if (e->exists && e->lines != n && e->lines > 0 && why.find(e->path) == std::string::npos)
-      why += "; " + e->path + " had " + std::to_string(e->lines) + " lines";
+    if (e->exists && e->lines != n && e->lines > 0 && why.find(named(e->path)) == std::string::npos)
+      why += "; " + named(e->path) + " had " + std::to_string(e->lines) + " lines";
 
   // What the files hold, read as warpnav reads them at their own length.
   MergeState m = makemerge(n, opt.plots);
@@ -177,20 +198,20 @@ ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
     if (sct.exists) {
       auto res = readwarps(sct.path, table, static_cast<int>(sct.lines));
       if (!res.ok())
-        return fail(r,
-                    "cannot use " + sct.path + ": " + firstline(res.message) + "; nothing written");
+        return fail(r, "cannot use " + named(sct.path) + ": " + firstline(res.message) +
+                           "; nothing written");
       if (int beyond = beyondwarps(table, n))
-        return fail(r, sct.path + " names sector " + std::to_string(beyond) + ", beyond the " +
-                           std::to_string(n) + " sectors of the import (" + why +
+        return fail(r, named(sct.path) + " names sector " + std::to_string(beyond) +
+                           ", beyond the " + std::to_string(n) + " sectors of the import (" + why +
                            "); nothing written");
     }
     if (prt.exists) {
       auto res = readports(prt.path, ports, static_cast<int>(prt.lines));
       if (!res.ok())
-        return fail(r,
-                    "cannot use " + prt.path + ": " + firstline(res.message) + "; nothing written");
+        return fail(r, "cannot use " + named(prt.path) + ": " + firstline(res.message) +
+                           "; nothing written");
       if (int beyond = beyondports(ports, n))
-        return fail(r, prt.path + " has a port in sector " + std::to_string(beyond) +
+        return fail(r, named(prt.path) + " has a port in sector " + std::to_string(beyond) +
                            ", beyond the " + std::to_string(n) + " sectors of the import (" + why +
                            "); nothing written");
     }
@@ -237,7 +258,7 @@ ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
     if (!stop.empty()) return fail(r, stop + "; nothing written");
     lines += p.lines;
     records += here;
-    if (here == 0) r.err += "warpnav-import: warning: " + log + " holds no records\n";
+    if (here == 0) r.err += "warpnav-import: warning: " + named(log) + " holds no records\n";
   }
 
   const MergeFigures f = mergefigures(m);
@@ -285,18 +306,21 @@ ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
   for (auto [e, text] : {std::pair{&sct, warptext(m.warps)}, std::pair{&prt, porttext(m.ports)}}) {
     std::string old;
     if (e->exists && readbytes(e->path, old) && old == text) continue;
-    if (e->exists) kept += (kept.empty() ? "" : ", ") + e->path + "~";
+    if (e->exists) kept += (kept.empty() ? "" : ", ") + named(e->path + "~");
     files.push_back(OutFile{e->path, std::move(text)});
   }
   if (files.empty()) {
-    out += "nothing written: " + sct.path + " and " + prt.path + " already hold it all\n";
+    out += "nothing written: " + named(sct.path) + " and " + named(prt.path) +
+           " already hold it all\n";
     return r;
   }
   if (std::string error = savefiles(files, faults); !error.empty()) {
     out += "nothing written\n";
-    return fail(r, error + "; " + sct.path + " and " + prt.path + " are as they were");
+    return fail(r,
+                error + "; " + named(sct.path) + " and " + named(prt.path) + " are as they were");
   }
-  out += "written: " + files[0].path + (files.size() > 1 ? ", " + files[1].path : "");
+  r.written = true;
+  out += "written: " + named(files[0].path) + (files.size() > 1 ? ", " + named(files[1].path) : "");
   if (!kept.empty()) out += " (the old files kept as " + kept + ")";
   out += "\n";
   return r;

@@ -21,12 +21,14 @@ struct ImportOptions {
 // the exit status: 0, or 1 when the import stopped or failed with nothing written.
 struct ImportResult {
   int status = 0;
+  bool written = false;  // GAME.sct or GAME.prt was replaced
   std::string out;
   std::string err;
 };
 
 // Runs the import; `faults` injects write failures in tests. The logs are streamed: memory
-// grows with the universe, never with a log.
+// grows with the universe, never with a log. A log named "-" is standard input; a device or a
+// directory is refused (a pipe is read once, to its end).
 ImportResult runimport(const ImportOptions& options, WriteFaults* faults = nullptr);
 
 // The lines of a warp or port file as warpnav's readers count them (a carriage return before a

@@ -627,6 +627,7 @@ void control(LogParser& p, char final) {
 
 void byte(LogParser& p, char c) {
   const auto u = static_cast<unsigned char>(c);
+  ++p.examined;
   p.partial = true;
   if (p.esc != plain) {
     // A control character cuts a sequence short and acts as itself.
@@ -720,9 +721,13 @@ void feedlog(LogParser& p, std::string_view bytes) {
       size_t j = i;
       while (j < bytes.size() && static_cast<unsigned char>(bytes[j]) >= 0x20 && bytes[j] != 0x7f)
         ++j;
-      const size_t room = kMaxLine - std::min(kMaxLine, p.text.size());
-      if (j > i && j - i <= room) {
-        p.text.append(bytes.data() + i, j - i);
+      p.examined += j - i;
+      if (j > i) {
+        // What does not fit past the column limit is dropped, as `put` drops it, without
+        // looking at the run again.
+        const size_t room = kMaxLine - std::min(kMaxLine, p.text.size());
+        p.text.append(bytes.data() + i, std::min(j - i, room));
+        if (j - i > room) p.overlong = true;
         p.column = p.text.size();
         p.partial = true;
         i = j;
@@ -733,6 +738,7 @@ void feedlog(LogParser& p, std::string_view bytes) {
     if (p.esc == plain && bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
       size_t j = i + 2;
       while (j < bytes.size() && bytes[j] >= 0x20 && bytes[j] <= 0x3f) ++j;
+      p.examined += j - i;
       if (j < bytes.size() && bytes[j] == 'm') {
         p.partial = true;
         i = j + 1;

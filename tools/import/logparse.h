@@ -58,6 +58,7 @@ struct LogParser {
   bool sizeonly = false;         // look for the settings screen only (while N is not known)
   std::vector<LogEvent> events;  // found so far, in log order; the caller may drain it
   long lines = 0;                // lines ended so far
+  size_t examined = 0;           // bytes looked at, counted once per look: the reading's work
 
   // The line being rebuilt: its visible text, the cursor column, an escape sequence.
   std::string text;

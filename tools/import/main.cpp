@@ -1,10 +1,14 @@
 // warpnav-import: reads captured session logs and writes or updates GAME.sct and GAME.prt.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "import.h"
+#include "universe/codepage.h"
+#include "universe/text.h"
 
 namespace {
 
@@ -21,14 +25,19 @@ constexpr std::string_view kUsage =
     "  --help        show this text\n"
     "  --version     show the version\n"
     "\n"
-    "Exit status: 0 when done, 1 when the import stopped and nothing was written.\n"
+    "A LOG of - is standard input.\n"
+    "\n"
+    "Exit status: 0 when done, 1 when the import stopped and nothing was written\n"
+    "(or the summary could not be written: the message says whether the files were).\n"
     "The whole story: man warpnav-import\n"
     "(in the source tree: man ./docs/warpnav-import.1).\n";
 
 constexpr std::string_view kVersion = "warpnav-import " WARPNAV_VERSION "\n";
 
 int fail(const std::string& message) {
-  std::fprintf(stderr, "warpnav-import: %s\nTry 'warpnav-import --help'.\n", message.c_str());
+  // The arguments named may hold any byte: shown escaped.
+  const std::string shown = warpnav::printablename(message);
+  std::fprintf(stderr, "warpnav-import: %s\nTry 'warpnav-import --help'.\n", shown.c_str());
   return 1;
 }
 
@@ -61,11 +70,13 @@ int main(int argc, char** argv) {
     if (arg == "--") {
       onlyfiles = true;
     } else if (arg == "--help" || arg == "-h") {
-      std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
-      return 0;
+      if (warpnav::writeoutput(kUsage)) return 0;
+      std::fprintf(stderr, "warpnav-import: cannot write the help: %s\n", std::strerror(errno));
+      return 1;
     } else if (arg == "--version" || arg == "-V") {
-      std::fwrite(kVersion.data(), 1, kVersion.size(), stdout);
-      return 0;
+      if (warpnav::writeoutput(kVersion)) return 0;
+      std::fprintf(stderr, "warpnav-import: cannot write the version: %s\n", std::strerror(errno));
+      return 1;
     } else if (arg == "--plots") {
       options.plots = true;
     } else if (arg == "--dry-run") {
@@ -89,8 +100,14 @@ int main(int argc, char** argv) {
   if (options.logs.empty()) return fail("missing LOG: name at least one session log");
 
   warpnav::ImportResult r = warpnav::runimport(options);
-  std::fwrite(r.out.data(), 1, r.out.size(), stdout);
-  std::fflush(stdout);
+  const bool shown = warpnav::writeoutput(r.out);
+  const int err = errno;
   std::fwrite(r.err.data(), 1, r.err.size(), stderr);
+  if (!shown) {
+    // The files are what the user came for: say whether they were written all the same.
+    std::fprintf(stderr, "warpnav-import: cannot write the summary: %s%s\n", std::strerror(err),
+                 r.written ? "; the files were written" : "");
+    return 1;
+  }
   return r.status;
 }

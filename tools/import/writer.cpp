@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "universe/codepage.h"
+
 namespace warpnav {
 namespace {
 
@@ -43,7 +45,7 @@ bool fault(WriteFaults* f) {
 }
 
 std::string why(const std::string& what, const std::string& path) {
-  return what + " " + path + ": " + std::strerror(errno);
+  return what + " " + printablename(path) + ": " + std::strerror(errno);
 }
 
 std::string dirof(const std::string& path) {
@@ -73,7 +75,7 @@ std::string prepare(Job& job, mode_t umaskbits, WriteFaults* faults) {
   if (fault(faults) || ::stat(path.c_str(), &st) != 0) {
     if (errno != ENOENT) return why("cannot examine", path);
   } else {
-    if (!S_ISREG(st.st_mode)) return path + " is not a regular file";
+    if (!S_ISREG(st.st_mode)) return printablename(path) + " is not a regular file";
     job.existed = true;
   }
   job.mode = job.existed ? (st.st_mode & 07777) : (0666 & ~umaskbits);
@@ -141,7 +143,7 @@ std::string rollback(std::vector<Job>& jobs) {
   std::string error;
   auto restore = [&](const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0)
-      error += "; cannot put back " + to + ": " + std::strerror(errno);
+      error += "; cannot put back " + printablename(to) + ": " + std::strerror(errno);
   };
   for (auto it = jobs.rbegin(); it != jobs.rend(); ++it) {
     Job& job = *it;

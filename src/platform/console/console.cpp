@@ -153,7 +153,11 @@ constexpr std::array<bool, 256> kMoves = [] {
   return t;
 }();
 
-void cputs(std::string_view text) {
+namespace {
+
+// cputs with the cursor moves (`moves`), or every byte a glyph.
+template <bool moves>
+void writetext(std::string_view text) {
   // The cursor is kept in locals: a cell is written through a byte, which the compiler must
   // otherwise assume can change the cursor and the window.
   const int width = winwidth(), height = winheight();
@@ -162,7 +166,7 @@ void cputs(std::string_view text) {
   Cell* line = &at(con.left, con.top + y - 1);
   for (char c : text) {
     const uint8_t ch = static_cast<uint8_t>(c);
-    if (!kMoves[ch]) {
+    if (!moves || !kMoves[ch]) {
       line[x - 1] = Cell{ch, attr};
       if (++x <= width) continue;
       x = 1;  // a wrap is a line feed too
@@ -183,6 +187,16 @@ void cputs(std::string_view text) {
   }
   con.x = x;
   con.y = y;
+}
+
+}  // namespace
+
+void cputs(std::string_view text) {
+  writetext<true>(text);
+}
+
+void cputglyphs(std::string_view text) {
+  writetext<false>(text);
 }
 
 namespace {

@@ -80,6 +80,10 @@ class ConsoleBackend {
   virtual void report(std::string_view message);
   // Gives the terminal back for good; called on every way out.
   virtual void shutdown() {}
+
+  // A file the user asked for (the print file, a map's PNG) could not be written; reported as it
+  // happens, and a batch run then ends with status 1 so that a script sees it.
+  bool writefailed = false;
 };
 
 // Installs a backend (the previous one is shut down); returns the one installed.
@@ -100,6 +104,9 @@ int wherey();
 void textcolor(int color);
 void cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void cputs(std::string_view text);
+// Writes every byte of `text` as its glyph, control bytes (\r, \b, \n, NUL...) too; wraps and
+// scrolls as cputs does.
+void cputglyphs(std::string_view text);
 // Copies (character, attribute) byte pairs row by row to the absolute rectangle.
 void puttext(int left, int top, int right, int bottom, const uint8_t* image);
 void delline();

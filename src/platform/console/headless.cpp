@@ -120,8 +120,11 @@ void HeadlessBackend::waiting(WaitKind kind, const ScreenImage& screen) {
   const Picture* picture = kind == WaitKind::picture ? shownpicture() : nullptr;
   if (!picture || picture->file.empty()) return;
   std::string error;
-  if (!writepng(*picture, picture->file, error))
-    report("Cannot write " + picture->file + ": " + error + "\n");
+  if (!writepng(*picture, picture->file, error)) {
+    const std::string& name = picture->shownfile.empty() ? picture->file : picture->shownfile;
+    report("Cannot write " + name + ": " + error + "\n");
+    writefailed = true;
+  }
 }
 void HeadlessBackend::inputended(const ScreenImage& screen) {
   writepage(screen);

@@ -22,7 +22,8 @@ struct Picture {
   int width = 0, height = 0;
   std::vector<uint8_t> pixels;  // colour numbers 0-15, row by row from the top
   std::vector<PictureText> texts;
-  std::string file;  // where the picture is saved as PNG (batch mode, or on request)
+  std::string file;       // where the picture is saved as PNG (batch mode, or on request)
+  std::string shownfile;  // that name as messages show it (control bytes escaped); empty: `file`
   // The colour of the picture's one-pixel lines, or -1: where the picture is shown far smaller
   // than it is, such lines are widened so that they do not fade into the background.
   int thinlines = -1;

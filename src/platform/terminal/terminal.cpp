@@ -517,6 +517,24 @@ void leavecurses() {
   endwin();
 }
 
+// What a fatal signal writes to leave the program's modes, from the terminal's description:
+// plain colours, the cursor shown, the keypad's normal mode, the normal screen.
+std::string resetsequence() {
+  std::string seq;
+  for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+    const char* s = tigetstr(cap);
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) continue;
+    // Padding ("$<5>") is for tputs, which a signal handler cannot call: left out.
+    for (std::string_view v = s; !v.empty();) {
+      const size_t pad = v.find("$<");
+      const size_t end = pad == std::string_view::npos ? pad : v.find('>', pad);
+      seq += v.substr(0, pad);
+      v = end == std::string_view::npos ? std::string_view() : v.substr(end + 1);
+    }
+  }
+  return seq;
+}
+
 class TerminalBackend : public ConsoleBackend {
  public:
   ~TerminalBackend() override { release(); }
@@ -644,6 +662,7 @@ std::unique_ptr<ConsoleBackend> maketerminal(std::string& error, PictureMode pic
     return nullptr;
   }
   installttyhooks(TtyHooks{leavecurses, release});
+  savettymodes(fileno(in));
   hold.screen = newterm(type, out, in);
   if (hold.screen == nullptr) {
     if (hold.tty) std::fclose(hold.tty);
@@ -663,6 +682,7 @@ std::unique_ptr<ConsoleBackend> maketerminal(std::string& error, PictureMode pic
         std::string("cannot use the terminal: terminal type '") + type + "' cannot move the cursor";
     return nullptr;
   }
+  setttyreset(fileno(out), resetsequence());
   setttyowned(true);
 
   raw();

@@ -7,11 +7,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/terminal/termmap.h"
 
@@ -23,11 +26,57 @@ TtyHooks hooks;
 volatile sig_atomic_t owns = 0;     // the program has the terminal in its own modes
 volatile sig_atomic_t stopped = 0;  // stopped and continued since the last look
 
+// What a fatal signal gives back without curses, fixed before the program takes the terminal:
+// the shell's tty modes and a reset sequence (normal screen, keypad off, cursor shown).
+int modesfd = -1;
+termios shellmodes{};
+int resetfd = -1;
+char resetsequence[512];
+size_t resetlength = 0;
+// The fatal handler's own stack, so that it also runs when the stack itself ran out.
+alignas(16) char handlerstack[1 << 16];
+
+// Only async-signal-safe calls: tcsetattr, write, sigaction, sigprocmask, raise.
 void onfatalsignal(int sig) {
-  if (owns && hooks.leave) hooks.leave();
+  const int saved = errno;
+  if (owns) {
+    if (resetfd >= 0) {
+      for (size_t at = 0; at < resetlength;) {
+        const ssize_t n = ::write(resetfd, resetsequence + at, resetlength - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        at += static_cast<size_t>(n);
+      }
+    }
+    if (modesfd >= 0) tcsetattr(modesfd, TCSANOW, &shellmodes);
+  }
   owns = 0;
-  ::signal(sig, SIG_DFL);
+  // Then the signal's own end: the same status, and a core where the signal makes one.
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(sig);
+  errno = saved;  // a signal blocked by the system's rules arrives on return
+}
+
+// Every signal whose default action ends the process, SIGKILL apart.
+std::vector<int> fatalsignals() {
+  std::vector<int> sigs = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                           SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+                           SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS};
+#ifdef SIGSTKFLT
+  sigs.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+  sigs.push_back(SIGPWR);
+#endif
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigs.push_back(sig);
+  return sigs;
 }
 
 // Every way out through std::terminate (an exception nothing caught) gives the terminal back
@@ -74,21 +123,37 @@ void installttyhooks(const TtyHooks& h) {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  stack_t stack{};
+  stack.ss_sp = handlerstack;
+  stack.ss_size = sizeof handlerstack;
+  sigaltstack(&stack, nullptr);
   struct sigaction act {};
   sigemptyset(&act.sa_mask);
   act.sa_handler = onfatalsignal;
-  // SIGABRT too: an assertion or a library's abort must not leave the terminal raw.
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGABRT}) {
+  act.sa_flags = SA_ONSTACK;
+  // Faults (SEGV, BUS...), an abort, a kill or a timer alike must not leave the terminal raw.
+  for (int sig : fatalsignals()) {
     struct sigaction old {};
     sigaction(sig, nullptr, &old);
     if (old.sa_handler != SIG_IGN) sigaction(sig, &act, nullptr);  // nohup and the like stay
   }
+  act.sa_flags = 0;
   act.sa_handler = onstop;
   sigaction(SIGTSTP, &act, nullptr);
   act.sa_handler = oncontinue;
   sigaction(SIGCONT, &act, nullptr);
   std::atexit(atexithook);
   std::set_terminate(onterminate);
+}
+
+void savettymodes(int fd) {
+  if (tcgetattr(fd, &shellmodes) == 0) modesfd = fd;
+}
+
+void setttyreset(int fd, std::string_view sequence) {
+  resetlength = std::min(sequence.size(), sizeof resetsequence);
+  std::memcpy(resetsequence, sequence.data(), resetlength);
+  resetfd = fd;
 }
 
 void setttyowned(bool owned) {

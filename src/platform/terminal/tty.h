@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 namespace warpnav {
 
@@ -11,11 +12,17 @@ struct TtyHooks {
   void (*leave)() = nullptr;   // leaves the program's modes (async-signal context)
   void (*atexit)() = nullptr;  // gives the terminal back for good at exit
 };
-// Installs the handlers once, before curses starts, so that curses puts in none of its own: the
-// fatal signals (SIGABRT among them), std::terminate and a stop give the terminal back while the
-// program owns it; a continue marks that the modes need restoring. Signals the user's shell set
-// to be ignored stay ignored.
+// Installs the handlers once, before curses starts, so that curses puts in none of its own: every
+// signal whose default ends the process, std::terminate and a stop give the terminal back while
+// the program owns it (a fatal signal then ends the process as it would have); a continue marks
+// that the modes need restoring. Signals the user's shell set to be ignored stay ignored.
 void installttyhooks(const TtyHooks& hooks);
+
+// What the fatal signals' handler gives back with async-signal-safe calls alone: the tty modes
+// of `fd` as they are now (saved before curses changes them), and the fixed `sequence` that
+// leaves the program's screen modes, written to `fd`.
+void savettymodes(int fd);
+void setttyreset(int fd, std::string_view sequence);
 
 // Whether the program has the terminal in its own modes now (not ended, not lent to a child).
 void setttyowned(bool owned);

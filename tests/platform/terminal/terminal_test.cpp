@@ -1,4 +1,5 @@
 // The terminal screen end to end: the real binary in a detached tmux window, read by capture-pane.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -888,6 +890,52 @@ TEST_F(TerminalTest, MemoryRunningOutMidSessionGivesTheTerminalBack) {
   EXPECT_NE(last_.find("EXITED:1\n"), std::string::npos) << last_;
   EXPECT_FALSE(alternate()) << "the program left the alternate screen on";
 }
+
+struct SignalCase {
+  const char* name;
+  int signal;
+};
+void PrintTo(const SignalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TerminalSignalTest : public TerminalTest, public ::testing::WithParamInterface<SignalCase> {};
+
+// Fault: signals beyond TERM, HUP, QUIT, INT and ABRT left the alternate screen and the keypad
+// on and the tty raw. Each gives the terminal back, then ends the program as the signal would.
+TEST_P(TerminalSignalTest, GivesTheTerminalBackAndEndsAsTheSignalWould) {
+  const SignalCase& c = GetParam();
+  // The inner shell becomes warpnav, so that its pid is the program's.
+  opensession(100, 30,
+              "cd " + quote(dir_.path) + " && sh -c " +
+                  quote("ulimit -c 0; sh -c 'echo $$ > pid; exec env LC_ALL=C.UTF-8 " +
+                        quote(WARPNAV_PATH) +
+                        " t'; echo EXITED:$?; stty -a | tr -s ' \n' '  ' | "
+                        "sed 's/^/MODES:/; s/$/:END/'; exec sleep 60"));
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  keys("x");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  EXPECT_TRUE(alternate());
+  EXPECT_EQ(tmux("display -p '#{keypad_cursor_flag}'"), "1\n");
+  std::string pid;
+  std::ifstream(dir_.file("pid")) >> pid;
+  ASSERT_EQ(std::system(("kill -" + std::to_string(c.signal) + " " + pid).c_str()), 0);
+  ASSERT_TRUE(waitany(":END")) << last_;
+  EXPECT_NE(last_.find("EXITED:" + std::to_string(128 + c.signal) + "\n"), std::string::npos)
+      << last_;
+  EXPECT_FALSE(alternate()) << "the program left the alternate screen on";
+  EXPECT_EQ(tmux("display -p '#{keypad_cursor_flag}'"), "0\n") << "the keypad mode stayed on";
+  const std::string modes = last_.substr(last_.find("MODES:"));
+  for (const char* flag : {" icanon ", " echo ", " isig ", " icrnl ", " opost "})
+    EXPECT_NE(modes.find(flag), std::string::npos) << flag << " is off: " << modes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, TerminalSignalTest,
+                         ::testing::Values(SignalCase{"SEGV", SIGSEGV}, SignalCase{"FPE", SIGFPE},
+                                           SignalCase{"USR1", SIGUSR1}, SignalCase{"PIPE", SIGPIPE},
+                                           SignalCase{"ALRM", SIGALRM}, SignalCase{"XFSZ", SIGXFSZ},
+                                           SignalCase{"TERM", SIGTERM}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace warpnav

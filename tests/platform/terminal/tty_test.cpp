@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <tuple>
 
 namespace warpnav {
 namespace {
@@ -85,27 +87,47 @@ TEST(TtyTest, RawKeyRestoresTheModesAndSeesAHangUp) {
 }
 
 void leave() {
-  const char text[] = "terminal given back\n";
+  const char text[] = "left by the hook\n";
   ssize_t n = ::write(STDERR_FILENO, text, sizeof text - 1);
   (void)n;
 }
 
 // Regression: an assertion, a library's abort or an uncaught exception left the terminal raw.
+// A signal writes the fixed reset sequence (here to standard error, where the test reads it).
 TEST(TtyDeathTest, AbortAndTerminateGiveTheTerminalBack) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::pair<const char*, void (*)()> ways[] = {
-      {"abort", [] { std::abort(); }},
-      {"terminate", [] { std::terminate(); }},
+  const std::tuple<const char*, void (*)(), const char*> ways[] = {
+      {"abort", [] { std::abort(); }, "reset sequence"},
+      {"terminate", [] { std::terminate(); }, "left by the hook"},
+      {"segmentation fault", [] { ::raise(SIGSEGV); }, "reset sequence"},
+      {"user signal", [] { ::raise(SIGUSR1); }, "reset sequence"},
   };
-  for (const auto& [name, way] : ways) {
+  for (const auto& [name, way, given] : ways) {
     EXPECT_DEATH(
         {
           installttyhooks(TtyHooks{leave, nullptr});
+          setttyreset(STDERR_FILENO, "reset sequence\n");
           setttyowned(true);
           way();
         },
-        "terminal given back")
+        given)
         << name;
+  }
+}
+
+// The signal still ends the process as it would have: killed by that very signal.
+TEST(TtyDeathTest, AFatalSignalEndsTheProcessAsItWould) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int sig : {SIGSEGV, SIGUSR1, SIGALRM, SIGPIPE, SIGXFSZ, SIGRTMIN}) {
+    EXPECT_EXIT(
+        {
+          installttyhooks(TtyHooks{leave, nullptr});
+          setttyreset(STDERR_FILENO, "reset sequence\n");
+          setttyowned(true);
+          ::raise(sig);
+        },
+        ::testing::KilledBySignal(sig), "reset sequence")
+        << sig;
   }
 }
 
