@@ -181,8 +181,10 @@ std::string writetext(const Document& doc) {
     return w;
   };
   std::vector<size_t> widths(columns.size(), 0);
-  eachcell(doc, columns, [&](size_t, size_t k, const std::string& cell) {
+  std::vector<bool> filled(columns.size(), doc.results.empty());
+  eachcell(doc, columns, [&](size_t row, size_t k, const std::string& cell) {
     widths[k] = std::max(widths[k], width(cell));
+    if (row > 0 && !cell.empty()) filled[k] = true;
   });
   // Columns of numbers align right.
   std::vector<bool> right(columns.size(), false);
@@ -196,9 +198,20 @@ std::string writetext(const Document& doc) {
   size_t linewidth = 1;
   for (size_t w : widths) linewidth += w + 2;
   out.reserve((doc.results.size() + 1) * linewidth);
+  // A column empty in every result says nothing to a reader: it is left out (not so in CSV,
+  // whose columns a program counts on). Results all empty keep every column.
+  if (std::find(filled.begin(), filled.end(), true) == filled.end())
+    filled.assign(filled.size(), true);
+  size_t first = columns.size(), last = 0;
+  for (size_t k = 0; k < columns.size(); ++k)
+    if (filled[k]) {
+      first = std::min(first, k);
+      last = k;
+    }
   size_t linestart = 0;
   eachcell(doc, columns, [&](size_t, size_t k, const std::string& cell) {
-    if (k) out.append(2, ' ');
+    if (!filled[k]) return;
+    if (k != first) out.append(2, ' ');
     const size_t pad = widths[k] - width(cell);
     if (right[k]) out.append(pad, ' ');
     const size_t at = out.size();
@@ -206,7 +219,7 @@ std::string writetext(const Document& doc) {
     for (size_t i = at; i < out.size(); ++i)
       if (static_cast<unsigned char>(out[i]) < 0x20 || out[i] == 0x7F) out[i] = ' ';
     if (!right[k]) out.append(pad, ' ');
-    if (k + 1 == columns.size()) {
+    if (k == last) {
       while (out.size() > linestart && out.back() == ' ') out.pop_back();
       out += '\n';
       linestart = out.size();
