@@ -48,6 +48,11 @@ Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skip
   // One pass over the lists: the rare warps to the sector itself and warps listed again, and
   // every warp into an unexplored sector as (target, source), sources ascending.
   std::vector<std::pair<int, int>> self, twice, unexploredpairs;
+  // Which sectors are explored, a byte each: small enough to stay in the cache while every warp
+  // looks its target up.
+  std::vector<uint8_t> explored(static_cast<size_t>(n) + 1, 0);
+  for (const auto& slot : warps)
+    if (slot) explored[static_cast<size_t>(slot->sector)] = 1;
   for (const auto& slot : warps) {
     if (!slot) continue;
     const int s = slot->sector;
@@ -57,7 +62,7 @@ Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skip
         if (t != s && !again(*slot, i - 1)) twice.emplace_back(s, t);
       } else if (t == s) {
         self.emplace_back(s, t);
-      } else if (!getsector(warps, t)) {
+      } else if (!explored[static_cast<size_t>(t)]) {
         unexploredpairs.emplace_back(t, s);
       }
     }
