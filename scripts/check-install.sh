@@ -15,7 +15,7 @@ complain() {
   echo "install: $1" >&2
   status=1
 }
-for f in bin/warpnav bin/warpnav-import bin/warpnav-gen; do
+for f in bin/warpnav bin/warpnav-report bin/warpnav-import bin/warpnav-gen; do
   [ -x "$prefix/$f" ] || complain "$f is missing or not executable"
 done
 for f in share/warpnav/kesrun.sct share/warpnav/kesrun.prt share/warpnav/kesrun.not; do
@@ -33,6 +33,9 @@ cp "$prefix"/share/warpnav/kesrun.* "$prefix/run/"
 out="$(cd "$prefix/run" && printf ' 0\n' | "$prefix/bin/warpnav" kesrun)" ||
   complain "the installed warpnav failed on the installed universe"
 grep -q "Stats for game KESRUN" <<<"$out" || complain "no statistics screen from the installed warpnav"
+report="$(cd "$prefix/run" && "$prefix/bin/warpnav-report" stats kesrun)" ||
+  complain "the installed warpnav-report failed on the installed universe"
+grep -q "^ *800 *330" <<<"$report" || complain "no statistics from the installed warpnav-report"
 "$prefix/bin/warpnav-gen" --version >/dev/null || complain "the installed warpnav-gen does not run"
 "$prefix/bin/warpnav-import" --version >/dev/null ||
   complain "the installed warpnav-import does not run"

@@ -16,6 +16,7 @@ declare -A allowed=(
   [navigation]="navigation ui platform universe"
   [map]="map ui platform universe"
   [shell]="shell reports navigation map ui platform universe"
+  [report]="report reports navigation map ui platform universe"
 )
 # Headers of the libraries only the platform floor may see, and the room of the platform that
 # keeps each: curses in the terminal's, chafa and libpng in the pictures'.

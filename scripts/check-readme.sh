@@ -14,9 +14,20 @@ ln -s "$build" "$work/build"
 ln -s "$source/docs" "$work/docs"
 export PATH="$build:$PATH" MANPAGER=cat PAGER=cat MANWIDTH=80 TERM=dumb HOME="$work"
 
-# The lines of the sh blocks, comments and blank lines left out.
-lines="$(awk '/^```sh$/ { inside = 1; next } /^```/ { inside = 0 } inside' "$source/README.md" |
-  sed -E 's/^[[:space:]]*#.*$//' | grep -v '^[[:space:]]*$')"
+# The lines of the sh blocks, comments and blank lines left out. A block that shows a session
+# ("$ command" lines, each followed by its output) gives only its commands; the report's README
+# test compares their output.
+lines="$(awk '
+  function flush(   i) {
+    for (i = 1; i <= n; ++i)
+      if (!session) print block[i]
+      else if (block[i] ~ /^\$ /) print substr(block[i], 3)
+    n = 0; session = 0
+  }
+  /^```sh$/ { inside = 1; next }
+  /^```/ { if (inside) flush(); inside = 0; next }
+  inside { block[++n] = $0; if ($0 ~ /^\$ /) session = 1 }
+' "$source/README.md" | sed -E 's/^[[:space:]]*#.*$//' | grep -v '^[[:space:]]*$')"
 [ -n "$lines" ] || { echo "readme: no sh examples found" >&2; exit 1; }
 
 status=0

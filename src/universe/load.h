@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "universe/universe.h"
 
@@ -18,6 +19,14 @@ struct LoadResult {
   // The warp file ended before the universe's last sector (a smaller universe's file, maybe).
   bool early = false;
   bool ok() const { return status == 0; }
+};
+
+// A line of a data file that its reader skipped or read only in part.
+struct SkippedLine {
+  std::string file;     // the file as named in GameFiles
+  long line = 0;        // 1 for the file's first line
+  std::string text;     // the line as read, without its line break
+  std::string reading;  // what the reader made of it: "no port", "warps 2 3", ...
 };
 
 // The files of one game, named from the game name as typed (a directory may be part of it).
@@ -63,7 +72,10 @@ enum class LoadStep { ports, warps, setup, notes };
 // failure with its status and message; `universe` is then only partly filled. A warp to a
 // sector above `sectors` adds a line suggesting the size the warp file's length points to, and
 // so does a warp file that ends early; a game with neither data file says how to make one.
+// With `skipped`, every line the readers skip or read only in part is added there, in file order
+// (ports, warps, notes).
 LoadResult loaduniverse(const GameFiles& files, Universe& universe, int sectors = kSectors,
-                        const std::function<void(LoadStep)>& progress = {});
+                        const std::function<void(LoadStep)>& progress = {},
+                        std::vector<SkippedLine>* skipped = nullptr);
 
 }  // namespace warpnav

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "universe/codepage.h"
+#include "universe/skipped.h"
 #include "universe/text.h"
 
 namespace warpnav {
@@ -13,8 +14,10 @@ namespace warpnav {
 namespace {
 
 // The notes of the file's bytes `text`, which become the list's block of texts: each note is
-// where its text stands in it, so nothing is copied.
-NoteList takenotes(std::string text) {
+// where its text stands in it, so nothing is copied. With `skipped`, the lines that name no
+// sector or one beyond the universe, and the pieces of longer lines, are added there.
+NoteList takenotes(std::string text, std::vector<SkippedLine>* skipped,
+                   const std::string& filename, int sectors) {
   makedostext(text);
   // A Linux editor writes UTF-8; the notes are code page 437 like every text on the screen.
   makecp437text(text);
@@ -24,14 +27,26 @@ NoteList takenotes(std::string text) {
   for (LineReader lines(text); lines.next(line);) ++count;
   NoteList notes;
   notes.entries.reserve(count);
+  LineTally tally(skipped, filename);
   for (LineReader lines(text); lines.next(line);) {
+    tally.take(line);
     // The first blank ends the number, so a line that starts with a blank is a sector 0 note.
     const size_t blank = line.find(' ');
+    const int16_t sector = readdecimal(line.substr(0, blank));
+    if (tally.on() && !blankline(line)) {
+      const std::string kept = tally.continued() ? "the rest of a longer line, " : "";
+      if (sector < 1)
+        tally.skip(line, kept + "a note of no sector");
+      else if (sector > sectors)
+        tally.skip(line, kept + "a note of sector " + std::to_string(sector) +
+                             ", beyond the universe");
+      else if (tally.continued())
+        tally.skip(line, kept + "a note of sector " + std::to_string(sector));
+    }
     // A line without a blank keeps all its words as the text, so nothing typed is lost.
     const std::string_view note = blank == std::string_view::npos ? line : line.substr(blank + 1);
     notes.entries.push_back(NoteList::Entry{static_cast<uint32_t>(note.data() - text.data()),
-                                            static_cast<uint16_t>(note.size()),
-                                            readdecimal(line.substr(0, blank))});
+                                            static_cast<uint16_t>(note.size()), sector});
   }
   std::reverse(notes.entries.begin(), notes.entries.end());
   notes.texts = std::move(text);
@@ -40,17 +55,18 @@ NoteList takenotes(std::string text) {
 
 }  // namespace
 
-NoteList parsenotes(std::string_view raw) {
-  return takenotes(std::string(raw));
+NoteList parsenotes(std::string_view raw, std::vector<SkippedLine>* skipped,
+                    const std::string& filename, int sectors) {
+  return takenotes(std::string(raw), skipped, filename, sectors);
 }
 
-NoteList readnotes(const std::string& universe) {
+NoteList readnotes(const std::string& universe, std::vector<SkippedLine>* skipped, int sectors) {
   // A device is no note file: /dev/zero would fill memory without end.
   DataFile file;
   opendata(universe, file);
   std::string raw;
   if (file.fd < 0 || !readall(file.fd, raw)) return {};
-  return takenotes(std::move(raw));
+  return takenotes(std::move(raw), skipped, universe, sectors);
 }
 
 int xrefnote(const NoteList& notes, std::string_view find, int a1, int a2) {

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "universe/codepage.h"
+#include "universe/skipped.h"
 #include "universe/text.h"
 
 namespace warpnav {
@@ -40,6 +41,12 @@ size_t findfrom(std::string_view line, size_t pos, bool (*pred)(char)) {
   return std::string_view::npos;
 }
 
+int digits(long n) {
+  int d = 1;
+  for (; n >= 10; n /= 10) ++d;
+  return d;
+}
+
 // The first blank from `pos`: a loop, as the blanks are never far.
 size_t findblank(std::string_view line, size_t pos) {
   for (; pos < line.size(); ++pos)
@@ -54,14 +61,36 @@ LoadResult corrupt(std::string warning) {
 }  // namespace
 
 LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
-                      const std::string& filename) {
+                      const std::string& filename, std::vector<SkippedLine>* skipped) {
   int w = 1;
+  LineTally tally(skipped, filename);
+  // What the reader made of sector w's line, recorded when the line says something else.
+  // `plain`: the reader saw nothing but blanks between the numbers it read, so the line says
+  // what was read; otherwise the words decide.
+  auto check = [&](std::string_view line, const _warp* record, bool plain) {
+    if (plain && !tally.continued()) return;
+    LineWord words[1 + kMaxWarps] = {{w}, {0}};
+    size_t count = 2;  // unexplored: "w 0"
+    if (record) {
+      count = 1;
+      for (int i = 0; i < countwarps(*record); ++i)
+        words[count++].value = record->warp[static_cast<size_t>(i)];
+    }
+    if (!tally.continued() && (plain || sameline(line, words, count))) return;
+    tally.skip(line, "sector " + std::to_string(w) +
+                         (record ? ": warps " + linetext(words + 1, count - 1) : ": unexplored"));
+  };
   try {
     list = makesectortable(sectors);
     for (; w <= sectors; ++w) {
       std::string_view line;
       bool got = false;
-      while ((got = lines.next(line)) && line.size() < 3) {
+      while ((got = lines.next(line))) {
+        tally.take(line);
+        if (line.size() >= 3) break;
+        if (tally.on() && !blankline(line))
+          tally.skip(line, tally.continued() ? "the end of a longer line, skipped"
+                                             : "skipped: shorter than 3 characters");
       }
       if (!got) {
         LoadResult r{255, "Error:  " + printablename(filename) + " ends before sector " +
@@ -75,9 +104,24 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
 
       // A line with no blank after its number, or no digit after that blank, holds no warps.
       size_t blank = findblank(line, start);
-      if (blank == std::string_view::npos) continue;
-      size_t digit = findfrom(line, blank + 1, isdigit09);
-      if (digit == std::string_view::npos || line[digit] == '0') continue;
+      size_t digit = blank == std::string_view::npos ? blank : findfrom(line, blank + 1, isdigit09);
+      // Only blanks from `from` to `to`, or to the end of the line (npos).
+      auto blanksbetween = [&](size_t from, size_t to) {
+        for (to = std::min(to, line.size()); from < to; ++from)
+          if (line[from] != ' ' && line[from] != '\n') return false;
+        return true;
+      };
+      // The number starts the line and a blank ends it; then blanks up to the first digit.
+      bool plain = tally.on() && start == 0 && blank != std::string_view::npos &&
+                   digitsat(line, 0) == w && blank == static_cast<size_t>(digits(w)) &&
+                   blanksbetween(blank, digit);
+      if (digit == std::string_view::npos || line[digit] == '0') {
+        if (tally.on())
+          check(line, nullptr,
+                plain && digit != std::string_view::npos &&
+                    blanksbetween(digit + 1, std::string_view::npos));
+        continue;
+      }
 
       _warp record;
       record.sector = static_cast<int16_t>(w);
@@ -98,7 +142,10 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
         record.warp[count++] = static_cast<int16_t>(target);
         blank = findblank(line, end);
         digit = blank == std::string_view::npos ? blank : findfrom(line, blank + 1, isdigit19);
+        // A warp ends at a blank or the line's end, and only blanks lead to the next one.
+        if (plain) plain = blanksbetween(end, digit);
       }
+      if (tally.on()) check(line, &record, plain && digit == std::string_view::npos);
       list[static_cast<size_t>(w - 1)] = record;
     }
   } catch (const std::bad_alloc&) {
@@ -108,17 +155,18 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
 }
 
 LoadResult parsewarps(std::string_view raw, SectorTable& list, int sectors,
-                      const std::string& filename) {
+                      const std::string& filename, std::vector<SkippedLine>* skipped) {
   PieceReader lines(raw);
-  return parsewarps(lines, list, sectors, filename);
+  return parsewarps(lines, list, sectors, filename, skipped);
 }
 
-LoadResult readwarps(const std::string& universe, SectorTable& list, int sectors) {
+LoadResult readwarps(const std::string& universe, SectorTable& list, int sectors,
+                     std::vector<SkippedLine>* skipped) {
   DataFile file;
   opendata(universe, file);
   if (file.fd >= 0) {
     PieceReader lines(file.fd);
-    LoadResult r = parsewarps(lines, list, sectors, universe);
+    LoadResult r = parsewarps(lines, list, sectors, universe, skipped);
     // A read error before the last sector's line is a file that cannot be read.
     if (!lines.failed()) return r;
   }

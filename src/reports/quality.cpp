@@ -1,0 +1,130 @@
+// The quality findings: one pass over the sector table for the warps, one over the port tree.
+#include "reports/quality.h"
+
+#include <cstdlib>
+
+#include "universe/portclass.h"
+
+namespace warpnav {
+
+const char* findingname(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::line:
+      return "line";
+    case FindingKind::self:
+      return "self";
+    case FindingKind::twice:
+      return "twice";
+    case FindingKind::unexplored:
+      return "unexplored";
+    case FindingKind::port:
+      return "port";
+    case FindingKind::unreachable:
+      return "unreachable";
+  }
+  return "";
+}
+
+Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skipped) {
+  Findings all;
+  for (const SkippedLine& s : skipped) {
+    // The sector the reader took the line for, when its reading names one.
+    int sector = 0;
+    if (s.reading.starts_with("sector ")) sector = std::atoi(s.reading.c_str() + 7);
+    all.list.push_back(Finding{FindingKind::line, sector, &s});
+  }
+  const SectorTable& warps = u.warps;
+  const int n = sectorcount(warps);
+  auto add = [&](FindingKind kind, int sector, std::span<const int> sectors) {
+    all.list.push_back(Finding{kind, sector, nullptr, static_cast<uint32_t>(all.sectors.size()),
+                               static_cast<uint32_t>(sectors.size())});
+    all.sectors.insert(all.sectors.end(), sectors.begin(), sectors.end());
+  };
+  // The lists are sorted: a warp listed twice stands next to itself, and is one finding however
+  // often it is listed.
+  auto again = [](const _warp& w, int i) {
+    return i > 0 && w.warp[static_cast<size_t>(i - 1)] == w.warp[static_cast<size_t>(i)];
+  };
+  // One pass over the lists: the rare warps to the sector itself and warps listed again, and
+  // every warp into an unexplored sector as (target, source), sources ascending.
+  std::vector<std::pair<int, int>> self, twice, unexploredpairs;
+  // Which sectors are explored, a byte each: small enough to stay in the cache while every warp
+  // looks its target up.
+  std::vector<uint8_t> explored(static_cast<size_t>(n) + 1, 0);
+  for (const auto& slot : warps)
+    if (slot) explored[static_cast<size_t>(slot->sector)] = 1;
+  for (const auto& slot : warps) {
+    if (!slot) continue;
+    const int s = slot->sector;
+    for (int i = 0, count = countwarps(*slot); i < count; ++i) {
+      const int t = slot->warp[static_cast<size_t>(i)];
+      if (again(*slot, i)) {
+        if (t != s && !again(*slot, i - 1)) twice.emplace_back(s, t);
+      } else if (t == s) {
+        self.emplace_back(s, t);
+      } else if (!explored[static_cast<size_t>(t)]) {
+        unexploredpairs.emplace_back(t, s);
+      }
+    }
+  }
+  for (const auto& [s, t] : self) add(FindingKind::self, s, std::span<const int>(&t, 1));
+  for (const auto& [s, t] : twice) add(FindingKind::twice, s, std::span<const int>(&t, 1));
+  // The unexplored targets in ascending order, each with its sources: a counting sort of the
+  // pairs by target keeps the sources ascending.
+  {
+    std::vector<int> start(static_cast<size_t>(n) + 2, 0);
+    for (const auto& pair : unexploredpairs) ++start[static_cast<size_t>(pair.first) + 1];
+    for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    std::vector<int> from(unexploredpairs.size());
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (const auto& [t, s] : unexploredpairs)
+      from[static_cast<size_t>(fill[static_cast<size_t>(t)]++)] = s;
+    for (int t = 1; t <= n; ++t) {
+      const auto first = static_cast<size_t>(start[static_cast<size_t>(t)]);
+      const auto last = static_cast<size_t>(start[static_cast<size_t>(t) + 1]);
+      if (first != last)
+        add(FindingKind::unexplored, t, std::span<const int>(from.data() + first, last - first));
+    }
+  }
+  portsinorder(u.ports.root, [&](const _port* p) {
+    if (getsector(warps, p->sector)) return;
+    add(FindingKind::port, p->sector, {});
+    all.list.back().portclass = portclass(*p);
+  });
+  // No other sector leads to an explored sector when its incoming count (set at load: every warp
+  // of an explored list, its own included) is made of its own warps to itself.
+  for (int t = 2; t <= n; ++t) {
+    const _warp* w = getsector(warps, t);
+    if (!w) continue;
+    int own = 0;
+    for (int i = 0, count = countwarps(*w); i < count; ++i)
+      own += w->warp[static_cast<size_t>(i)] == t;
+    if (std::abs(w->incoming) == own) add(FindingKind::unreachable, t, {});
+  }
+  return all;
+}
+
+std::span<const int> findingsectors(const Findings& all, const Finding& f) {
+  return std::span<const int>(all.sectors).subspan(f.first, f.count);
+}
+
+std::string findingtext(const Findings& all, const Finding& f) {
+  switch (f.kind) {
+    case FindingKind::line:
+      return f.line ? f.line->text : std::string();
+    case FindingKind::self:
+      return "a warp to the sector itself";
+    case FindingKind::twice:
+      return "warp to " + std::to_string(findingsectors(all, f)[0]) + " listed more than once";
+    case FindingKind::unexplored:
+      return "unexplored; " + std::to_string(f.count) +
+             (f.count == 1 ? " warp leads here" : " warps lead here");
+    case FindingKind::port:
+      return "a class " + std::to_string(f.portclass) + " port in an unexplored sector";
+    case FindingKind::unreachable:
+      return "no explored sector's warp leads here";
+  }
+  return {};
+}
+
+}  // namespace warpnav
