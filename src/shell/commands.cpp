@@ -10,6 +10,7 @@
 #include "navigation/nearest.h"
 #include "navigation/route.h"
 #include "navigation/traderoute.h"
+#include "navigation/trip.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "reports/classify.h"
@@ -95,6 +96,9 @@ void homesectors(Session& s) {
 void course(Session& s) {
   plotcourse(s.universe.warps);
 }
+void trips(Session& s) {
+  tripcommand(s.universe.warps);
+}
 void mapcommand(Session& s) {
   domap(s.universe.warps, s.universe.ports.root, s.files);
 }
@@ -113,6 +117,7 @@ constexpr Command kCommands[] = {
     {10, "Find ports to rob", portstorob, true},
     {11, "Execute KR_XTRN.BAT", runbatchfile, true},
     {12, "Edit note file", editnotecommand, false},
+    {14, "Trips", trips, true},
     {99, nullptr, statscommand, true},
 };
 
