@@ -163,10 +163,10 @@ uint64_t countleg(LegWork& work, const std::vector<int16_t>& dist, int to, int d
 
 // The first `most` courses of the leg whose cone countleg() marked last, in order: walking the
 // cone from the start along each warp list, earliest entry first.
-std::vector<Course> legcourses(const LegWork& work, const std::vector<int16_t>& dist, int from,
-                               int d, size_t most) {
-  std::vector<Course> out;
-  Course course{static_cast<int16_t>(from)};
+std::vector<SectorPath> legcourses(const LegWork& work, const std::vector<int16_t>& dist, int from,
+                                   int d, size_t most) {
+  std::vector<SectorPath> out;
+  SectorPath course{static_cast<int16_t>(from)};
   std::vector<int> next{0};  // per level: the entry of the warp list to try next
   while (!next.empty() && out.size() < most) {
     const int level = static_cast<int>(course.size()) - 1;
@@ -395,7 +395,7 @@ Trip plantrip(const SectorTable& warps, const TripQuery& query) {
                0};
   // The first `most` courses of every leg: the first trips take the last leg's courses first.
   const size_t most = static_cast<size_t>(std::max(query.alternatives, 0)) + 1;
-  std::vector<std::vector<Course>> legs;
+  std::vector<std::vector<SectorPath>> legs;
   trip.count = 1;
   size_t at = 0;  // the place the leg starts from
   for (size_t l = 0; l <= k; ++l) {
@@ -408,10 +408,10 @@ Trip plantrip(const SectorTable& warps, const TripQuery& query) {
   // Trips in order: the legs' courses counted like the digits of a number, the last leg fastest.
   std::vector<size_t> digit(legs.size(), 0);
   for (size_t made = 0; made < most; ++made) {
-    Course course{static_cast<int16_t>(query.from)};
+    SectorPath course{static_cast<int16_t>(query.from)};
     std::vector<size_t> ends;
     for (size_t l = 0; l < legs.size(); ++l) {
-      const Course& c = legs[l][digit[l]];
+      const SectorPath& c = legs[l][digit[l]];
       course.insert(course.end(), c.begin() + 1, c.end());
       ends.push_back(course.size() - 1);
     }

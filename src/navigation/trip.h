@@ -15,7 +15,7 @@ namespace warpnav {
 
 // The most stops a trip may have: the best order is searched exactly over their subsets.
 inline constexpr int kMaxStops = 16;
-// Course counts saturate here; a count of this value means this many or more.
+// SectorPath counts saturate here; a count of this value means this many or more.
 inline constexpr uint64_t kCountLimit = UINT64_MAX;
 
 // Reads a list of sector numbers separated by blanks or commas (any run of them is one
@@ -54,7 +54,7 @@ std::optional<TripProblem> checkavoid(const SectorTable& warps, const TripQuery&
 std::optional<TripProblem> checktrip(const SectorTable& warps, const TripQuery& query);
 
 // A course as every sector passed, in travel order, the start and the destination included.
-using Course = std::vector<int16_t>;
+using SectorPath = std::vector<int16_t>;
 
 // The answer to a trip query. Every leg (start to the first stop, stop to stop, the last stop to
 // the destination) is a shortest course along recorded warps, in their direction, that enters no
@@ -64,7 +64,7 @@ struct Trip {
   int distance = kNoRoute;  // warps of the whole trip
   // The first shortest trip: each leg the one with the lowest first hop, then the lowest second
   // hop, and so on (the earliest entry of each warp list), as findroute chooses.
-  Course path;
+  SectorPath path;
   // The stops as visited, and where in `path` each leg ends (each stop, then the destination).
   std::vector<int> order;
   std::vector<size_t> legends;
@@ -75,7 +75,7 @@ struct Trip {
   int given = kNoRoute;
   // Up to `alternatives` other trips as short, distinct, the next ones after `path` when trips
   // are compared sector by sector in the same way.
-  std::vector<Course> alternatives;
+  std::vector<SectorPath> alternatives;
   // No course: the leg that has none (of the order given when no order has one).
   int legfrom = 0, legto = 0;
 };

@@ -79,7 +79,7 @@ std::string number(long long n) {
 
 // A course in command 7's layout, each sector in its colour, the row ended.
 template <typename Colour>
-bool drawcourse(Rows& rows, const Course& course, Colour colour) {
+bool drawcourse(Rows& rows, const SectorPath& course, Colour colour) {
   for (size_t i = 0; i + 1 < course.size(); ++i)
     if (!rows.put({{number(course[i]), colour(i)}, {"\xAF", kArrow}})) return false;
   return rows.put({{number(course.back()), colour(course.size() - 1)}}) && rows.end();
@@ -121,7 +121,7 @@ bool drawtrip(const Trip& trip, const TripQuery& query) {
                                                 : std::to_string(trip.count);
   count += trip.count == 1 ? " course of this length." : " courses of this length.";
   if (!rows.words(count) || !rows.end()) return false;
-  for (const Course& other : trip.alternatives)
+  for (const SectorPath& other : trip.alternatives)
     if (!drawcourse(rows, other, [&](size_t i) {
           return stop[i] ? kStop : other[i] != trip.path[i] ? kLeaves : kPlain;
         }))

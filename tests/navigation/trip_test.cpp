@@ -92,17 +92,17 @@ unsigned __int128 plaincount(const SectorTable& t, int from, int to,
 
 // The first `most` shortest courses from `from` to `to` in order (list order at each step),
 // found with the distances to `to` read backwards.
-std::vector<Course> plaincourses(const SectorTable& t, int from, int to,
-                                 const std::vector<int>& avoid, size_t most) {
+std::vector<SectorPath> plaincourses(const SectorTable& t, int from, int to,
+                                     const std::vector<int>& avoid, size_t most) {
   // Backwards from `to`, with `from` open: no sector on a shortest course gets nearer `to`
   // through `from`, which would make a shorter course from `from` itself.
   std::vector<int> open = avoid;
   std::erase(open, from);
   const std::vector<int> back = plaindistances(t, to, open, true);
-  std::vector<Course> out;
+  std::vector<SectorPath> out;
   const int d = back[static_cast<size_t>(from)];
   if (d < 0) return out;
-  Course c{static_cast<int16_t>(from)};
+  SectorPath c{static_cast<int16_t>(from)};
   std::set<int> blocked(avoid.begin(), avoid.end());
   auto walk = [&](auto& self) -> void {
     if (out.size() >= most) return;
@@ -176,7 +176,8 @@ uint64_t saturated(unsigned __int128 c) {
 
 // A course of the trip: each step a warp of the file, no avoided sector entered, each stop and
 // the destination where `legends` says, in the order stated.
-void expectrealcourse(const SectorTable& t, const TripQuery& q, const Trip& trip, const Course& c) {
+void expectrealcourse(const SectorTable& t, const TripQuery& q, const Trip& trip,
+                      const SectorPath& c) {
   ASSERT_EQ(static_cast<int>(c.size()) - 1, trip.distance);
   ASSERT_EQ(c.front(), q.from);
   ASSERT_EQ(c.back(), q.to);
@@ -228,25 +229,25 @@ void expectplain(const SectorTable& t, const TripQuery& q) {
   places.insert(places.end(), want.order.begin(), want.order.end());
   places.push_back(q.to);
   const size_t most = static_cast<size_t>(q.alternatives) + 1;
-  std::vector<Course> trips{{static_cast<int16_t>(q.from)}};
+  std::vector<SectorPath> trips{{static_cast<int16_t>(q.from)}};
   for (size_t l = 0; l + 1 < places.size(); ++l) {
-    const std::vector<Course> legs = plaincourses(t, places[l], places[l + 1], q.avoid, most);
-    std::vector<Course> longer;
-    for (const Course& head : trips)
-      for (const Course& leg : legs) {
+    const std::vector<SectorPath> legs = plaincourses(t, places[l], places[l + 1], q.avoid, most);
+    std::vector<SectorPath> longer;
+    for (const SectorPath& head : trips)
+      for (const SectorPath& leg : legs) {
         if (longer.size() == most) break;
-        Course c = head;
+        SectorPath c = head;
         c.insert(c.end(), leg.begin() + 1, leg.end());
         longer.push_back(c);
       }
     trips = longer;
   }
   ASSERT_EQ(trip.path, trips.front());
-  ASSERT_EQ(trip.alternatives, std::vector<Course>(trips.begin() + 1, trips.end()));
+  ASSERT_EQ(trip.alternatives, std::vector<SectorPath>(trips.begin() + 1, trips.end()));
   ASSERT_EQ(trip.alternatives.size(),
             std::min<unsigned __int128>(want.count - 1, static_cast<unsigned>(q.alternatives)));
-  std::set<Course> distinct{trip.path};
-  for (const Course& c : trip.alternatives) {
+  std::set<SectorPath> distinct{trip.path};
+  for (const SectorPath& c : trip.alternatives) {
     expectrealcourse(t, q, trip, c);
     ASSERT_TRUE(distinct.insert(c).second);
   }
@@ -409,27 +410,27 @@ TEST(TripTest, CountsEveryEquallyShortCourseAndListsTheOthersInOrder) {
   const Trip trip = plantrip(t, query(1, 5));
   ASSERT_TRUE(trip.found);
   EXPECT_EQ(trip.distance, 3);
-  EXPECT_EQ(trip.path, (Course{1, 2, 4, 5}));
+  EXPECT_EQ(trip.path, (SectorPath{1, 2, 4, 5}));
   EXPECT_EQ(trip.count, 2u);
-  EXPECT_EQ(trip.alternatives, (std::vector<Course>{{1, 3, 4, 5}}));
+  EXPECT_EQ(trip.alternatives, (std::vector<SectorPath>{{1, 3, 4, 5}}));
   // A round trip through 4 twice: legs multiply (2 ways there, one back and 2 again).
   const Trip twice = plantrip(t, query(1, 4, {5}));
   EXPECT_EQ(twice.count, 4u);
-  EXPECT_EQ(twice.path, (Course{1, 2, 4, 5, 1, 2, 4}));
+  EXPECT_EQ(twice.path, (SectorPath{1, 2, 4, 5, 1, 2, 4}));
   EXPECT_EQ(twice.legends, (std::vector<size_t>{3, 6}));
-  EXPECT_EQ(
-      twice.alternatives,
-      (std::vector<Course>{{1, 2, 4, 5, 1, 3, 4}, {1, 3, 4, 5, 1, 2, 4}, {1, 3, 4, 5, 1, 3, 4}}));
+  EXPECT_EQ(twice.alternatives,
+            (std::vector<SectorPath>{
+                {1, 2, 4, 5, 1, 3, 4}, {1, 3, 4, 5, 1, 2, 4}, {1, 3, 4, 5, 1, 3, 4}}));
 }
 
 TEST(TripTest, AvoidedSectorsAreNeverEnteredButTheStartMayBeOne) {
   const SectorTable t = makewarps(kSquare, 6);
   const Trip around = plantrip(t, query(1, 5, {}, {2}));
-  EXPECT_EQ(around.path, (Course{1, 3, 4, 5}));
+  EXPECT_EQ(around.path, (SectorPath{1, 3, 4, 5}));
   EXPECT_EQ(around.count, 1u);
   // From an avoided start: it is left, but no later leg comes back through it.
   const Trip out = plantrip(t, query(1, 4, {}, {1}));
-  EXPECT_EQ(out.path, (Course{1, 2, 4}));
+  EXPECT_EQ(out.path, (SectorPath{1, 2, 4}));
   const Trip back = plantrip(t, query(1, 2, {5}, {1}));
   EXPECT_FALSE(back.found);
   EXPECT_EQ(back.legfrom, 5);
@@ -440,7 +441,7 @@ TEST(TripTest, AvoidedSectorsAreNeverEnteredButTheStartMayBeOne) {
 TEST(TripTest, OneWayWarpsAndUnexploredSectors) {
   const SectorTable t = makewarps(kSquare, 6);
   // 5 leads to 1 but nothing leads from 2 back to 1 but through 4 and 5.
-  EXPECT_EQ(plantrip(t, query(2, 1)).path, (Course{2, 4, 5, 1}));
+  EXPECT_EQ(plantrip(t, query(2, 1)).path, (SectorPath{2, 4, 5, 1}));
   // An unexplored destination some list names is reached; an unexplored stop is a dead end.
   EXPECT_EQ(plantrip(t, query(1, 6)).distance, 4);
   const Trip dead = plantrip(t, query(1, 5, {6}));
@@ -450,10 +451,10 @@ TEST(TripTest, OneWayWarpsAndUnexploredSectors) {
   // The same sector as start and destination with no stops: no warp at all.
   const Trip here = plantrip(t, query(4, 4));
   EXPECT_EQ(here.distance, 0);
-  EXPECT_EQ(here.path, (Course{4}));
+  EXPECT_EQ(here.path, (SectorPath{4}));
   EXPECT_EQ(here.count, 1u);
   // A stop that is the destination: the last leg has no warp.
-  EXPECT_EQ(plantrip(t, query(1, 4, {4})).path, (Course{1, 2, 4}));
+  EXPECT_EQ(plantrip(t, query(1, 4, {4})).path, (SectorPath{1, 2, 4}));
 }
 
 // The tie rule: of equally short orders the one whose first stop stands earliest in the list
