@@ -28,14 +28,10 @@ std::string sectortext(const char* format, int a, int b = 0) {
   return buf;
 }
 
-bool insideuniverse(const SectorTable& warps, int sector) {
-  return sector >= 1 && sector <= sectorcount(warps);
-}
-
-std::optional<TripProblem> outside(const SectorTable& warps, TripField field, int sector) {
-  if (insideuniverse(warps, sector)) return std::nullopt;
+std::optional<TripProblem> outside(int sectors, TripField field, int sector) {
+  if (sector >= 1 && sector <= sectors) return std::nullopt;
   return TripProblem{field, sectortext("There is no sector %d: the universe has sectors 1 to %d.",
-                                       sector, sectorcount(warps))};
+                                       sector, sectors)};
 }
 
 // The labels every search starts from: every sector unseen, avoided ones and entry 0 blocked.
@@ -283,20 +279,25 @@ bool parsesector(std::string_view text, int& sector, std::string& error) {
 }
 
 std::optional<TripProblem> checkfrom(const SectorTable& warps, int from) {
-  if (auto p = outside(warps, TripField::from, from)) return p;
+  if (auto p = outside(sectorcount(warps), TripField::from, from)) return p;
   if (!getsector(warps, from))
     return TripProblem{TripField::from,
                        sectortext("Sector %d is unexplored: no warps out of it are known.", from)};
   return std::nullopt;
 }
 
-std::optional<TripProblem> checkto(const SectorTable& warps, int to) {
-  return outside(warps, TripField::to, to);
+std::optional<TripProblem> checksectors(int sectors, TripField field, std::span<const int> list) {
+  for (int s : list)
+    if (auto p = outside(sectors, field, s)) return p;
+  return std::nullopt;
 }
 
-std::optional<TripProblem> checkvia(const SectorTable& warps, int from, std::span<const int> via) {
-  for (int s : via)
-    if (auto p = outside(warps, TripField::via, s)) return p;
+std::optional<TripProblem> checkto(int sectors, int to) {
+  return outside(sectors, TripField::to, to);
+}
+
+std::optional<TripProblem> checkvia(int sectors, int from, std::span<const int> via) {
+  if (auto p = checksectors(sectors, TripField::via, via)) return p;
   if (via.size() > static_cast<size_t>(kMaxStops))
     return TripProblem{TripField::via, sectortext("Too many stops: %d (at most %d).",
                                                   static_cast<int>(via.size()), kMaxStops)};
@@ -310,9 +311,8 @@ std::optional<TripProblem> checkvia(const SectorTable& warps, int from, std::spa
   return std::nullopt;
 }
 
-std::optional<TripProblem> checkavoid(const SectorTable& warps, const TripQuery& query) {
-  for (int a : query.avoid)
-    if (auto p = outside(warps, TripField::avoid, a)) return p;
+std::optional<TripProblem> checkavoid(int sectors, const TripQuery& query) {
+  if (auto p = checksectors(sectors, TripField::avoid, query.avoid)) return p;
   // The first stop (or else the destination) that is to be avoided, in the order of the trip.
   for (int s : query.via)
     if (std::find(query.avoid.begin(), query.avoid.end(), s) != query.avoid.end())
@@ -323,10 +323,11 @@ std::optional<TripProblem> checkavoid(const SectorTable& warps, const TripQuery&
 }
 
 std::optional<TripProblem> checktrip(const SectorTable& warps, const TripQuery& query) {
+  const int sectors = sectorcount(warps);
   if (auto p = checkfrom(warps, query.from)) return p;
-  if (auto p = checkto(warps, query.to)) return p;
-  if (auto p = checkvia(warps, query.from, query.via)) return p;
-  return checkavoid(warps, query);
+  if (auto p = checkto(sectors, query.to)) return p;
+  if (auto p = checkvia(sectors, query.from, query.via)) return p;
+  return checkavoid(sectors, query);
 }
 
 std::vector<int16_t> legdistances(const SectorTable& warps, int from, std::span<const int> avoid) {

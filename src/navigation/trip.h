@@ -45,11 +45,14 @@ struct TripProblem {
 // The checks of each part in the order they are asked: the start must be an explored sector of
 // the universe; the destination a sector of it; the stops sectors of it, at most 16, none twice
 // and none the start; the avoided sectors sectors of it, no stop and not the destination among
-// them. Each check takes only the parts before it into account.
+// them. Each check takes only the parts before it into account; all but the first need only the
+// universe's size.
 std::optional<TripProblem> checkfrom(const SectorTable& warps, int from);
-std::optional<TripProblem> checkto(const SectorTable& warps, int to);
-std::optional<TripProblem> checkvia(const SectorTable& warps, int from, std::span<const int> via);
-std::optional<TripProblem> checkavoid(const SectorTable& warps, const TripQuery& query);
+// The first of `list` that is no sector of a universe of `sectors` sectors, as `field`'s problem.
+std::optional<TripProblem> checksectors(int sectors, TripField field, std::span<const int> list);
+std::optional<TripProblem> checkto(int sectors, int to);
+std::optional<TripProblem> checkvia(int sectors, int from, std::span<const int> via);
+std::optional<TripProblem> checkavoid(int sectors, const TripQuery& query);
 // All four, in that order: the first problem, or none.
 std::optional<TripProblem> checktrip(const SectorTable& warps, const TripQuery& query);
 

@@ -139,19 +139,20 @@ void refuse(const std::string& message) {
 }  // namespace
 
 void tripcommand(const SectorTable& warps) {
+  const int sectors = sectorcount(warps);
   TripQuery query;
   query.alternatives = kShownAlternatives;
   std::string error;
   if (!parsesector(prompt("From: "), query.from, error)) return refuse(error);
   if (auto p = checkfrom(warps, query.from)) return refuse(p->message);
   if (!parsesector(prompt("To: "), query.to, error)) return refuse(error);
-  if (auto p = checkto(warps, query.to)) return refuse(p->message);
+  if (auto p = checkto(sectors, query.to)) return refuse(p->message);
   if (!parsesectors(prompt("Through (blank for none): ", kListReply), query.via, error))
     return refuse(error);
-  if (auto p = checkvia(warps, query.from, query.via)) return refuse(p->message);
+  if (auto p = checkvia(sectors, query.from, query.via)) return refuse(p->message);
   if (!parsesectors(prompt("Avoid (blank for none): ", kListReply), query.avoid, error))
     return refuse(error);
-  if (auto p = checkavoid(warps, query)) return refuse(p->message);
+  if (auto p = checkavoid(sectors, query)) return refuse(p->message);
   if (query.via.size() >= 2) {
     const std::string reply = prompt("Best order of the stops (y/N): ");
     query.bestorder = !reply.empty() && (reply[0] == 'y' || reply[0] == 'Y');
