@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <utility>
 
 #include "navigation/route.h"
 
@@ -21,6 +20,8 @@ namespace {
 // entry 0, where warps to numbers outside the table are sent).
 constexpr int16_t kUnseen = INT16_MAX;
 constexpr int16_t kBlocked = -1;
+// How far ahead in the queue a search asks for a sector's record.
+constexpr size_t kAhead = 8;
 
 std::string sectortext(const char* format, int a, int b = 0) {
   char buf[128];
@@ -46,9 +47,11 @@ std::vector<int16_t> startlabels(const SectorTable& warps, std::span<const int> 
 
 // Breadth-first along the warp lists from `from`, which is labelled 0 whatever it was. With a
 // `target` the search may stop once the target has its label: every sector nearer than the
-// target has its label by then. `queue` must have room for every sector and one more.
+// target has its label by then. `queue` must have room for every sector and one more; it ends
+// holding the sectors reached, nearest first, and `levels` (when given) where each distance
+// starts in it, with the number reached last.
 void search(const SectorTable& warps, int from, int target, std::vector<int16_t>& dist,
-            std::vector<int16_t>& queue) {
+            std::vector<int16_t>& queue, std::vector<size_t>* levels = nullptr) {
   const auto n = static_cast<unsigned>(sectorcount(warps));
   int16_t* const label = dist.data();
   int16_t* const q = queue.data();
@@ -57,7 +60,10 @@ void search(const SectorTable& warps, int from, int target, std::vector<int16_t>
   q[0] = static_cast<int16_t>(from);
   size_t head = 0, tail = 1;
   for (int16_t next = 1; head < tail; ++next) {
+    if (levels) levels->push_back(head);
     for (const size_t end = tail; head < end; ++head) {
+      // Records are read in queue order, far apart in the table: ask for one a few ahead.
+      if (head + kAhead < tail) __builtin_prefetch(&table[q[head + kAhead] - 1]);
       const std::optional<_warp>& slot = table[q[head] - 1];
       if (!slot) continue;  // unexplored: no warps out are known
       const int16_t* warp = slot->warp.data();
@@ -73,6 +79,7 @@ void search(const SectorTable& warps, int from, int target, std::vector<int16_t>
       if (target && label[target] <= next) return;
     }
   }
+  if (levels) levels->push_back(tail);
 }
 
 uint64_t satadd(uint64_t a, uint64_t b) {
@@ -433,14 +440,16 @@ std::vector<Reached> distances(const SectorTable& warps, int from, bool reverse,
                                std::span<const int> avoid) {
   std::vector<int16_t> dist = startlabels(warps, avoid);
   std::vector<int16_t> queue(dist.size() + 1);
+  std::vector<size_t> levels;  // where each distance starts among the sectors reached
   if (!reverse) {
-    search(warps, from, 0, dist, queue);
+    search(warps, from, 0, dist, queue, &levels);
   } else {
     const ReverseWarps back = reversewarps(warps);
     dist[static_cast<size_t>(from)] = 0;
     queue[0] = static_cast<int16_t>(from);
     size_t head = 0, tail = 1;
     for (int16_t next = 1; head < tail; ++next) {
+      levels.push_back(head);
       for (const size_t end = tail; head < end; ++head) {
         const auto v = static_cast<size_t>(queue[head]);
         for (int e = back.start[v]; e < back.start[v + 1]; ++e) {
@@ -451,22 +460,14 @@ std::vector<Reached> distances(const SectorTable& warps, int from, bool reverse,
         }
       }
     }
+    levels.push_back(tail);
   }
-  // Counted out by distance, then in sector order within each distance.
-  std::vector<size_t> place;
+  // In sector order into the places of their distances: nearest first, then by number.
+  std::vector<Reached> out(levels.back());
   for (size_t s = 1; s < dist.size(); ++s) {
     const int16_t d = dist[s];
     if (d < 0 || d == kUnseen) continue;
-    if (place.size() <= static_cast<size_t>(d)) place.resize(static_cast<size_t>(d) + 1, 0);
-    ++place[static_cast<size_t>(d)];
-  }
-  size_t sum = 0;
-  for (size_t& p : place) sum += std::exchange(p, sum);
-  std::vector<Reached> out(sum);
-  for (size_t s = 1; s < dist.size(); ++s) {
-    const int16_t d = dist[s];
-    if (d < 0 || d == kUnseen) continue;
-    out[place[static_cast<size_t>(d)]++] = Reached{static_cast<int16_t>(s), d};
+    out[levels[static_cast<size_t>(d)]++] = Reached{static_cast<int16_t>(s), d};
   }
   return out;
 }
