@@ -401,17 +401,23 @@ Trip plantrip(const SectorTable& warps, const TripQuery& query) {
                {},
                {},
                0};
-  // The first `most` courses of every leg: the first trips take the last leg's courses first.
+  // The first trips take the last leg's courses first: a leg needs only as many of its own as
+  // the first `most` trips go through, given how many trips the legs after it make. So the legs
+  // are worked from the last one back.
   const size_t most = static_cast<size_t>(std::max(query.alternatives, 0)) + 1;
-  std::vector<std::vector<SectorPath>> legs;
-  trip.count = 1;
-  size_t at = 0;  // the place the leg starts from
-  for (size_t l = 0; l <= k; ++l) {
-    const size_t to = l < k ? static_cast<size_t>(order[l]) : k + 1;
-    const int d = leg(at, to);
-    trip.count = satmul(trip.count, countleg(work, dist[at], place(to), d));
-    legs.push_back(legcourses(work, dist[at], place(at), d, most));
-    at = to;
+  std::vector<size_t> places{0};  // of the trip in the order found
+  for (int o : order) places.push_back(static_cast<size_t>(o));
+  places.push_back(k + 1);
+  std::vector<std::vector<SectorPath>> legs(k + 1);
+  trip.count = 1;  // of the legs worked so far
+  for (size_t l = k + 1; l-- > 0;) {
+    const size_t from = places[l], to = places[l + 1];
+    const int d = leg(from, to);
+    const uint64_t count = countleg(work, dist[from], place(to), d);
+    const size_t need =
+        trip.count >= most ? 1 : (most + static_cast<size_t>(trip.count) - 1) / trip.count;
+    legs[l] = legcourses(work, dist[from], place(from), d, need);
+    trip.count = satmul(trip.count, count);
   }
   // Trips in order: the legs' courses counted like the digits of a number, the last leg fastest.
   std::vector<size_t> digit(legs.size(), 0);
