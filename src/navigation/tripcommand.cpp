@@ -129,9 +129,16 @@ bool drawtrip(const Trip& trip, const TripQuery& query) {
   return true;
 }
 
+// Selects the output window and clears it: a long list typed at a question runs on past the
+// input line into the window's first rows.
+void freshwindow() {
+  outputwindow();
+  clrscr();
+}
+
 // Says what is wrong in the output window; the command ends there, at the loop's pause.
 void refuse(const std::string& message) {
-  outputwindow();
+  freshwindow();
   cputs(message);
   cputs("\n\r");
 }
@@ -157,7 +164,7 @@ void tripcommand(const SectorTable& warps) {
     const std::string reply = prompt("Best order of the stops (y/N): ");
     query.bestorder = !reply.empty() && (reply[0] == 'y' || reply[0] == 'Y');
   }
-  outputwindow();
+  freshwindow();
   drawtrip(plantrip(warps, query), query);
 }
 

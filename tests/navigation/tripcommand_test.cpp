@@ -101,6 +101,18 @@ TEST(TripCommandTest, TheTripItsCountAndTheOthersAsShort) {
             (std::vector<std::string>{"Distance:  0", "4", "1 course of this length."}));
 }
 
+// A list longer than the input line runs on into the output window as it is typed; the trip
+// is written on a cleared window, with nothing of the reply left beside it.
+TEST(TripCommandTest, ALongListTypedLeavesNothingInTheWindow) {
+  std::string avoid;
+  for (int k = 0; k < 45; ++k) avoid += "6,";
+  test::scripted("1\r5\r\r" + avoid + "\r");
+  tripcommand(makewarps(kSquare, 6));
+  EXPECT_EQ(test::windowrows(),
+            (std::vector<std::string>{"Distance:  3", "1\u00bb2\u00bb4\u00bb5",
+                                      "2 courses of this length.", "1\u00bb3\u00bb4\u00bb5"}));
+}
+
 TEST(TripCommandTest, TheBestOrderSaysWhatItSaves) {
   // A ring 1 > 2 > 3 > 4 > 1 with 1 > 3 one way.
   const SectorTable ring = makewarps("1 2 3\n2 3\n3 4\n4 1\n", 4);
