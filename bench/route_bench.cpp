@@ -19,6 +19,7 @@
 #include "navigation/home.h"
 #include "navigation/route.h"
 #include "navigation/traderoute.h"
+#include "navigation/trip.h"
 #include "platform/console/console.h"
 #include "universe/notes.h"
 #include "universe/portfile.h"
@@ -461,6 +462,104 @@ const bool kFloorsRegistered = [] {
         ->Unit(benchmark::kMicrosecond)
         ->UseManualTime()
         ->Arg(20);
+  }
+  return true;
+}();
+
+// A round trip on a generated universe from an explored sector through `stops` explored sectors
+// it reaches and that reach it back, the same for every run.
+TripQuery roundtrip(const SectorTable& warps, int stops) {
+  const ReverseWarps back = reversewarps(warps);
+  for (const auto& [from, unused] : pairs(warps, 64)) {
+    const std::vector<int16_t> there = distancesfrom(warps, getsector(warps, from), kLongestRoute);
+    const std::vector<int16_t> home = distancesto(warps, back, from, kLongestRoute);
+    std::vector<int> both;
+    for (int s = 1; s <= sectorcount(warps); ++s)
+      if (s != from && getsector(warps, s) && there[s - 1] != kNoRoute && home[s - 1] != kNoRoute)
+        both.push_back(s);
+    if (static_cast<int>(both.size()) < stops) continue;
+    std::mt19937 rng(14);
+    std::shuffle(both.begin(), both.end(), rng);
+    TripQuery q;
+    q.from = q.to = from;
+    q.via.assign(both.begin(), both.begin() + stops);
+    q.bestorder = true;
+    return q;
+  }
+  return {};
+}
+
+// Command 14's search: a round trip through 16 stops in the best order on 30000 sectors, whole;
+// its legs (one search from the start and from each stop) against as many passes of the compact
+// breadth-first search through everything reachable; and the distance listing against one pass.
+const bool kTripsRegistered = [] {
+  auto trip = [](benchmark::State& state) {
+    Universe* u = generated(30000);
+    const TripQuery q = roundtrip(u->warps, kMaxStops);
+    if (q.via.empty()) {
+      state.SkipWithError("no round trip through 16 stops");
+      return;
+    }
+    uint64_t count = 0;
+    int distance = 0;
+    for (auto _ : state) {
+      const Trip t = plantrip(u->warps, q);
+      count = t.count;
+      distance = t.distance;
+      benchmark::DoNotOptimize(count);
+    }
+    state.counters["distance"] = distance;
+    state.counters["count"] = static_cast<double>(count);
+  };
+  benchmark::RegisterBenchmark("trip/gen30000/best-order-16", trip)->Unit(benchmark::kMillisecond);
+
+  auto legs = [](benchmark::State& state) {
+    Universe* u = generated(30000);
+    const TripQuery q = roundtrip(u->warps, kMaxStops);
+    if (q.via.empty()) {
+      state.SkipWithError("no round trip through 16 stops");
+      return;
+    }
+    std::vector<int> starts{q.from};
+    starts.insert(starts.end(), q.via.begin(), q.via.end());
+    CompactGraph g = compactgraph(u->warps);
+    bench::againstfloor(
+        state,
+        [&] {
+          for (int s : starts) benchmark::DoNotOptimize(legdistances(u->warps, s, q.avoid).data());
+        },
+        [&] {
+          for (int s : starts) benchmark::DoNotOptimize(floorsearch(g, s, kLongestRoute));
+        });
+  };
+  benchmark::RegisterBenchmark("trip/gen30000/legs-17", legs)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime();
+
+  for (bool reverse : {false, true}) {
+    auto listing = [reverse](benchmark::State& state) {
+      Universe* u = generated(30000);
+      const std::vector<std::pair<int, int>> starts = pairs(u->warps, 64);
+      CompactGraph g = compactgraph(u->warps);
+      size_t next = 0;
+      size_t reached = 0;
+      bench::againstfloor(
+          state,
+          [&] {
+            const auto r = distances(u->warps, starts[next % starts.size()].first, reverse, {});
+            reached = r.size();
+            benchmark::DoNotOptimize(r.data());
+          },
+          [&] {
+            benchmark::DoNotOptimize(
+                floorsearch(g, starts[next++ % starts.size()].first, kLongestRoute));
+          });
+      state.counters["reached"] = static_cast<double>(reached);
+    };
+    benchmark::RegisterBenchmark(
+        reverse ? "distances/gen30000/reverse" : "distances/gen30000/forward", listing)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseManualTime();
   }
   return true;
 }();

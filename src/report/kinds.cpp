@@ -2,6 +2,7 @@
 #include "report/kinds.h"
 
 #include "report/listings.h"
+#include "report/trips.h"
 
 namespace warpnav {
 
@@ -28,6 +29,26 @@ const std::vector<Kind>& kinds() {
        {{"from", "A", OptionType::sector, true, "the sector the course starts from"},
         {"to", "B", OptionType::sector, true, "the sector it ends at"}},
        {"distance", "path"}, coursekind},
+      {"trip", "14",
+       "the shortest trip through stops, around avoided sectors, with the courses as short",
+       {{"from", "A", OptionType::sector, true, "the explored sector the trip starts from"},
+        {"to", "B", OptionType::sector, true, "the sector it ends at"},
+        {"via", "S,S...", OptionType::word, false,
+         "the stops, at most 16, separated by commas or blanks"},
+        {"best-order", nullptr, OptionType::flag, false,
+         "visit the stops in the order that makes the trip shortest"},
+        {"avoid", "S,S...", OptionType::word, false, "sectors no course enters"},
+        {"alternatives", "K", OptionType::number, false,
+         "at most K other trips as short, 0 to 100 (default 3)"}},
+       {"distance", "count", "order", "given", "path", "alternatives", "nocourse"}, tripkind,
+       tripcheck, false, tripcheckloaded},
+      {"distances", "new",
+       "every sector a course reaches from a sector, or that reaches it, with the distance",
+       {{"from", "S", OptionType::sector, true, "the sector the distances are counted from"},
+        {"reverse", nullptr, OptionType::flag, false,
+         "the sectors from which a course reaches S instead"},
+        {"avoid", "S,S...", OptionType::word, false, "sectors no course enters"}},
+       {"sector", "distance"}, distanceskind, distancescheck},
       {"stats", "99", "explored sectors, ports and the quality findings counted", {},
        {"explored", "ports", "line", "self", "twice", "unexplored", "port", "unreachable"},
        statskind, nullptr, true},

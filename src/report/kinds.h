@@ -24,10 +24,10 @@
 namespace warpnav {
 
 // What an option's value must be: a sector (1 to the universe's size), a whole number (0 and
-// up), or one of the row's `choices` (a word).
-enum class OptionType { sector, number, word };
+// up), or one of the row's `choices` (a word); a flag takes no value and is true when given.
+enum class OptionType { sector, number, word, flag };
 
-// One option of a kind: always "--name VALUE" or "--name=VALUE".
+// One option of a kind: "--name VALUE" or "--name=VALUE"; a flag is "--name" alone.
 struct KindOption {
   const char* name;   // without the leading "--"
   const char* value;  // the value's name in the usage line and help: "S", "P"
@@ -57,6 +57,9 @@ struct Kind {
   // The kind looks at the readers' skipped lines (ReportInput::skipped is empty otherwise, and
   // the load does not compare the lines with their reading).
   bool skippedlines = false;
+  // Checks that need the loaded universe, made before anything is written (null: none): a
+  // message naming the option, or "". Like the others it ends the run with status 2.
+  std::string (*checkloaded)(const ReportInput& in) = nullptr;
 };
 
 // Every kind, in the order the help lists them.

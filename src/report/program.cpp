@@ -72,7 +72,7 @@ const KindOption* kindoption(const Kind* kind, std::string_view name) {
 // True when some kind has an option `name` that takes a value.
 bool anykindoption(std::string_view name) {
   for (const Kind& k : kinds())
-    if (kindoption(&k, name)) return true;
+    if (const KindOption* o = kindoption(&k, name); o && o->type != OptionType::flag) return true;
   return false;
 }
 
@@ -102,6 +102,9 @@ std::string typedvalue(const KindOption& o, std::string_view value, int sectors,
       out = n;
       return {};
     }
+    case OptionType::flag:
+      out = true;
+      return {};
     case OptionType::word:
       if (o.choices) {
         const std::string padded = std::string(" ") + o.choices + " ";
@@ -118,7 +121,7 @@ std::string typedvalue(const KindOption& o, std::string_view value, int sectors,
 std::string optionsynopsis(const Kind& kind) {
   std::string s;
   for (const auto& o : kind.options) {
-    std::string one = std::string("--") + o.name + " " + o.value;
+    std::string one = std::string("--") + o.name + (o.value ? std::string(" ") + o.value : "");
     s += " " + (o.required ? one : "[" + one + "]");
   }
   return s;
@@ -150,7 +153,7 @@ std::string reporthelp(const Kind* kind) {
               : std::string(" (command ") + kind->command + ").\n");
     std::vector<std::pair<std::string, std::string>> rows;
     for (const auto& o : kind->options)
-      rows.emplace_back(std::string("--") + o.name + " " + o.value,
+      rows.emplace_back(std::string("--") + o.name + (o.value ? std::string(" ") + o.value : ""),
                         std::string(o.help) + (o.required ? " (required)" : ""));
     if (!rows.empty()) s += "\noptions:\n" + aligned(rows);
     std::string fields;
@@ -228,6 +231,12 @@ ReportCommandLine parsereportline(int argc, const char* const* argv) {
         help = name == "help";
         version = name == "version";
       } else if (const KindOption* k = kindoption(kind, name)) {
+        if (k->type == OptionType::flag) {
+          if (equals != arg.npos)
+            return usageerror(kind, "option '--" + std::string(name) + "' takes no value");
+          given.emplace_back(k, std::string());
+          continue;
+        }
         const std::string_view value =
             equals != arg.npos ? arg.substr(equals + 1) : valueof(name, error);
         given.emplace_back(k, std::string(value));
@@ -311,6 +320,11 @@ int runreport(int argc, char** argv) {
       return 1;
     }
     ReportInput in{universe, files, r.query, skipped};
+    if (r.kind->checkloaded)
+      if (const std::string error = r.kind->checkloaded(in); !error.empty()) {
+        std::fputs(("warpnav-report: " + error + "\n" + reportusage(r.kind)).c_str(), stderr);
+        return 2;
+      }
     doc.results = r.kind->run(in);
   }
   const std::string text = r.format == Format::json  ? writejson(doc)

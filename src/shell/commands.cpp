@@ -10,6 +10,7 @@
 #include "navigation/nearest.h"
 #include "navigation/route.h"
 #include "navigation/traderoute.h"
+#include "navigation/trip.h"
 #include "platform/console/console.h"
 #include "platform/process/process.h"
 #include "reports/classify.h"
@@ -95,6 +96,9 @@ void homesectors(Session& s) {
 void course(Session& s) {
   plotcourse(s.universe.warps);
 }
+void trips(Session& s) {
+  tripcommand(s.universe.warps);
+}
 void mapcommand(Session& s) {
   domap(s.universe.warps, s.universe.ports.root, s.files);
 }
@@ -123,6 +127,7 @@ constexpr Command kCommands[] = {
      "Execute KR_XTRN.BAT: your batch file, with the parameters you type"},
     {12, "Edit note file", editnotecommand, false,
      "Edit note file: your editor ($EDITOR) on the note file, read again after"},
+    {14, "Trips", trips, true, "Trips: a course through stops, around sectors to avoid, and its equals"},
     {99, nullptr, statscommand, true, "The statistics screen again"},
 };
 

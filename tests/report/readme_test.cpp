@@ -67,7 +67,7 @@ std::string runshell(const std::string& command) {
 
 TEST(ReportReadmeTest, ExamplesShowWhatTheyPrint) {
   const auto examples = readmeexamples();
-  ASSERT_EQ(examples.size(), 3u);
+  ASSERT_EQ(examples.size(), 4u);
   const bool jq = std::system("command -v jq >/dev/null 2>&1") == 0;
   int skipped = 0;
   for (const Example& e : examples) {

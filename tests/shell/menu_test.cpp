@@ -72,7 +72,7 @@ TEST(MenuTest, EntriesAndColours) {
 }
 
 TEST(MenuTest, BannerUsesItsThreeColours) {
-  for (auto [y, colour] : {std::pair{1, 9}, {2, 11}, {3, 15}}) {
+  for (auto [y, colour] : {std::pair{1, 9}, {3, 15}}) {
     bool written = false;
     for (int x = 1; x <= 80; ++x) {
       Cell c = imagecell(x, y);
@@ -83,6 +83,18 @@ TEST(MenuTest, BannerUsesItsThreeColours) {
     }
     EXPECT_TRUE(written) << "row " << y;
   }
+}
+
+// Row 2 names the commands beyond the frame, numbers in the frame's number colour.
+TEST(MenuTest, CreditLineNamesTheCommandsBeyondTheFrame) {
+  std::string text;
+  for (int x = 1; x <= 80; ++x) text += static_cast<char>(imagecell(x, 2).ch);
+  const size_t at = text.find("14 Trips");
+  ASSERT_NE(at, std::string::npos) << text;
+  const int x = static_cast<int>(at) + 1;
+  EXPECT_EQ(imagecell(x, 2), (Cell{'1', 12}));
+  EXPECT_EQ(imagecell(x + 1, 2), (Cell{'4', 12}));
+  EXPECT_EQ(imagecell(x + 3, 2), (Cell{'T', 3}));
 }
 
 TEST(MenuTest, FirstCallAddsExitAndRunsStatistics) {
@@ -133,7 +145,7 @@ TEST(MenuTest, LaterCallsReturnTheNumberTyped) {
 TEST(MenuTest, CommandTableCoversTheMenu) {
   std::vector<int> numbers;
   for (const Command& c : commandtable()) numbers.push_back(c.number);
-  EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 99}));
+  EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 99}));
   for (const Command& c : commandtable())
     EXPECT_EQ(c.pause, c.number != 0 && c.number != 8 && c.number != 12) << c.number;
 }

@@ -278,7 +278,7 @@ TEST_F(TerminalTest, EightyByTwentyFourShowsAllButOneBannerRow) {
   std::vector<std::string> ls = lines(last_);
   ASSERT_EQ(ls.size(), 24u) << last_;
   EXPECT_NE(ls[0].find("w a r p n a v"), std::string::npos) << last_;
-  EXPECT_NE(ls[1].find("Reports, courses"), std::string::npos) << last_;
+  EXPECT_NE(ls[1].find("14 Trips"), std::string::npos) << last_;
   EXPECT_EQ(last_.find("from your own warp"), std::string::npos) << "row 3 is left out:\n" << last_;
   EXPECT_EQ(ls[2].rfind("╔════ 0  Exit ═", 0), 0u) << last_;
   EXPECT_NE(ls[3].find("1  Display sector information"), std::string::npos) << last_;
