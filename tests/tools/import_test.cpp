@@ -30,10 +30,12 @@ std::string str(std::string_view s) {
   return std::string(s);
 }
 
-// Every file of a directory with its bytes.
+// Every file of a directory with its bytes, but the game's lock file, which the first import
+// makes and every later one keeps.
 std::map<std::string, std::string> snapshot(const std::string& dir) {
   std::map<std::string, std::string> out;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (e.path().extension() == ".lock") continue;
     std::string bytes;
     if (e.is_regular_file()) readfile(e.path().string(), bytes);
     out[e.path().filename().string()] = bytes;

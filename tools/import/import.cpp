@@ -13,6 +13,7 @@
 
 #include "logparse.h"
 #include "merge.h"
+#include "universe/gamelock.h"
 #include "universe/portfile.h"
 #include "universe/text.h"
 #include "universe/warpfile.h"
@@ -107,12 +108,10 @@ bool countlines(const std::string& path, long& lines) {
   return countdatalines(path, std::numeric_limits<long>::max(), lines);
 }
 
-ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
-  ImportResult r;
-  if (opt.game.empty() || opt.logs.empty()) return fail(r, "a GAME and at least one LOG needed");
-  if (opt.sectors < 0 || opt.sectors > kMaxSectors)
-    return fail(r, "--sectors must be a whole number from 1 to 30000");
+namespace {
 
+// The import itself, with the lock held.
+ImportResult importlocked(const ImportOptions& opt, WriteFaults* faults, ImportResult r) {
   Existing sct{opt.game + ".sct"}, prt{opt.game + ".prt"};
   for (Existing* e : {&sct, &prt}) {
     struct stat st {};
@@ -288,7 +287,7 @@ ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
     out += "nothing written: " + sct.path + " and " + prt.path + " already hold it all\n";
     return r;
   }
-  if (std::string error = savefiles(files, faults); !error.empty()) {
+  if (std::string error = savefiles(files, faults, journalpath(opt.game)); !error.empty()) {
     out += "nothing written\n";
     return fail(r, error + "; " + sct.path + " and " + prt.path + " are as they were");
   }
@@ -296,6 +295,48 @@ ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
   if (!kept.empty()) out += " (the old files kept as " + kept + ")";
   out += "\n";
   return r;
+}
+
+}  // namespace
+
+ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
+  ImportResult r;
+  if (opt.game.empty() || opt.logs.empty()) return fail(r, "a GAME and at least one LOG needed");
+  if (opt.sectors < 0 || opt.sectors > kMaxSectors)
+    return fail(r, "--sectors must be a whole number from 1 to 30000");
+
+  // One import at a time reads, merges and writes: what another wrote meanwhile is merged, not
+  // lost. A dry run only reads, and makes no lock file.
+  LockWait wait;
+  wait.timeoutms = opt.lockwaitms;
+  const std::string waiting = "waiting for another import of " + opt.game + " to finish";
+  wait.notice = [&] {
+    if (opt.notice)
+      opt.notice("warpnav-import: " + waiting + "\n");
+    else
+      r.err += "warpnav-import: " + waiting + "\n";
+  };
+  GameLock lock;
+  std::string error;
+  const LockResult locked = lockgame(opt.game, opt.dryrun ? LockKind::shared : LockKind::exclusive,
+                                     wait, !opt.dryrun, lock, error);
+  if (locked == LockResult::failed) return fail(r, error + "; nothing written");
+  if (locked == LockResult::timedout)
+    return fail(r, "another import of " + opt.game + " has held " + lockpath(opt.game) + " for " +
+                       std::to_string((opt.lockwaitms + 999) / 1000) + " seconds; nothing written");
+  const std::string journal = journalpath(opt.game);
+  if (opt.dryrun) {
+    if (pathexists(journal))
+      r.err += "warpnav-import: an import of " + opt.game +
+               " was interrupted; an import without --dry-run finishes it\n";
+  } else {
+    std::string done;
+    if (std::string e = finishimport(journal, {opt.game + ".sct", opt.game + ".prt"}, done);
+        !e.empty())
+      return fail(r, e + "; nothing written");
+    if (!done.empty()) r.err += "warpnav-import: " + done + "\n";
+  }
+  return importlocked(opt, faults, std::move(r));
 }
 
 }  // namespace warpnav

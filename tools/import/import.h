@@ -2,6 +2,7 @@
 // the summary and the writing of GAME.sct and GAME.prt.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct ImportOptions {
   int sectors = 0;                // --sectors (1 to 30000); 0 when not given
   bool plots = false;             // --plots: course plots add warps
   bool dryrun = false;            // --dry-run: the summary only
+  // How long to wait for another import's lock on GAME.lock before giving up, and what to do
+  // with the one notice that the wait is on (nothing: it goes into the result's err).
+  int lockwaitms = 30000;
+  std::function<void(const std::string&)> notice;
 };
 
 // What a run gives: the summary (standard output), warnings and errors (standard error), and
@@ -25,8 +30,9 @@ struct ImportResult {
   std::string err;
 };
 
-// Runs the import; `faults` injects write failures in tests. The logs are streamed: memory
-// grows with the universe, never with a log.
+// Runs the import under an exclusive lock on GAME.lock (a dry run: shared), after finishing an
+// interrupted import that GAME.journal names; `faults` injects write failures in tests. The
+// logs are streamed: memory grows with the universe, never with a log.
 ImportResult runimport(const ImportOptions& options, WriteFaults* faults = nullptr);
 
 // The lines of a warp or port file as warpnav's readers count them (a carriage return before a
