@@ -13,6 +13,12 @@ struct Session {
   Universe universe;
   // Batch mode: keys come from standard input, so child programs must not read it.
   bool batch = false;
+  // The universe's size, for every load of the run.
+  int sectors = kSectors;
+  // Whether the files are looked at between commands and loaded again when they changed, and
+  // their stamps as last read.
+  bool reload = true;
+  FilesStamp stamp{};
 };
 
 }  // namespace warpnav

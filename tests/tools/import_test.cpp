@@ -599,7 +599,6 @@ TEST(ImportToolTest, UsageErrors) {
   test::TempDir dir;
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{}, "missing GAME"},
-      {{"g"}, "missing LOG"},
       {{"--sectors", "0", "g", "s.log"}, "--sectors '0': must be a whole number from 1 to 30000"},
       {{"--sectors=30001", "g", "s.log"}, "--sectors '30001'"},
       {{"--sectors"}, "--sectors needs a value"},

@@ -299,14 +299,11 @@ ImportResult importlocked(const ImportOptions& opt, WriteFaults* faults, ImportR
 
 }  // namespace
 
-ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
-  ImportResult r;
-  if (opt.game.empty() || opt.logs.empty()) return fail(r, "a GAME and at least one LOG needed");
-  if (opt.sectors < 0 || opt.sectors > kMaxSectors)
-    return fail(r, "--sectors must be a whole number from 1 to 30000");
+namespace {
 
-  // One import at a time reads, merges and writes: what another wrote meanwhile is merged, not
-  // lost. A dry run only reads, and makes no lock file.
+// Takes GAME.lock for an import (shared for a dry run) and finishes what an interrupted import
+// left; "" when the import may go on, else the result to end with.
+bool lockforimport(const ImportOptions& opt, bool create, GameLock& lock, ImportResult& r) {
   LockWait wait;
   wait.timeoutms = opt.lockwaitms;
   const std::string waiting = "waiting for another import of " + opt.game + " to finish";
@@ -316,27 +313,58 @@ ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
     else
       r.err += "warpnav-import: " + waiting + "\n";
   };
-  GameLock lock;
   std::string error;
   const LockResult locked = lockgame(opt.game, opt.dryrun ? LockKind::shared : LockKind::exclusive,
-                                     wait, !opt.dryrun, lock, error);
-  if (locked == LockResult::failed) return fail(r, error + "; nothing written");
-  if (locked == LockResult::timedout)
-    return fail(r, "another import of " + opt.game + " has held " + lockpath(opt.game) + " for " +
-                       std::to_string((opt.lockwaitms + 999) / 1000) + " seconds; nothing written");
+                                     wait, create, lock, error);
+  if (locked == LockResult::failed) {
+    r = fail(std::move(r), error + "; nothing written");
+    return false;
+  }
+  if (locked == LockResult::timedout) {
+    r = fail(std::move(r), "another import of " + opt.game + " has held " + lockpath(opt.game) +
+                               " for " + std::to_string((opt.lockwaitms + 999) / 1000) +
+                               " seconds; nothing written");
+    return false;
+  }
   const std::string journal = journalpath(opt.game);
   if (opt.dryrun) {
     if (pathexists(journal))
       r.err += "warpnav-import: an import of " + opt.game +
                " was interrupted; an import without --dry-run finishes it\n";
-  } else {
-    std::string done;
-    if (std::string e = finishimport(journal, {opt.game + ".sct", opt.game + ".prt"}, done);
-        !e.empty())
-      return fail(r, e + "; nothing written");
-    if (!done.empty()) r.err += "warpnav-import: " + done + "\n";
+    return true;
   }
+  if (locked != LockResult::held) return true;
+  std::string done;
+  if (std::string e = finishimport(journal, {opt.game + ".sct", opt.game + ".prt"}, done);
+      !e.empty()) {
+    r = fail(std::move(r), e + "; nothing written");
+    return false;
+  }
+  if (!done.empty()) r.err += "warpnav-import: " + done + "\n";
+  return true;
+}
+
+}  // namespace
+
+ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
+  ImportResult r;
+  if (opt.game.empty() || opt.logs.empty()) return fail(r, "a GAME and at least one LOG needed");
+  if (opt.sectors < 0 || opt.sectors > kMaxSectors)
+    return fail(r, "--sectors must be a whole number from 1 to 30000");
+  // One import at a time reads, merges and writes: what another wrote meanwhile is merged, not
+  // lost. A dry run only reads, and makes no lock file.
+  GameLock lock;
+  if (!lockforimport(opt, !opt.dryrun, lock, r)) return r;
   return importlocked(opt, faults, std::move(r));
+}
+
+ImportResult finishgame(const ImportOptions& opt) {
+  ImportResult r;
+  GameLock lock;
+  // No lock file: no import of this game ever ran here, and none is to be finished.
+  if (!lockforimport(opt, false, lock, r)) return r;
+  if (r.err.empty()) r.out = "nothing to finish: no import of " + opt.game + " was interrupted\n";
+  return r;
 }
 
 }  // namespace warpnav

@@ -35,6 +35,10 @@ struct ImportResult {
 // logs are streamed: memory grows with the universe, never with a log.
 ImportResult runimport(const ImportOptions& options, WriteFaults* faults = nullptr);
 
+// `warpnav-import GAME` without logs: under the lock, finishes an interrupted import of GAME
+// (or removes what it left) and says so; status 1 when that fails or the lock cannot be had.
+ImportResult finishgame(const ImportOptions& options);
+
 // The lines of a warp or port file as warpnav's readers count them (a carriage return before a
 // line feed dropped, a Ctrl-Z ends the file, pieces of 79 characters, pieces of fewer than 3
 // skipped). False when the file cannot be read.

@@ -10,9 +10,11 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: warpnav-import [--sectors N] [--plots] [--dry-run] GAME LOG...\n"
+    "       warpnav-import GAME\n"
     "Reads captured game session logs and writes or updates GAME.sct and GAME.prt,\n"
     "keeping the previous files as GAME.sct~ and GAME.prt~. The note file is never\n"
-    "touched.\n"
+    "touched. One import of a game runs at a time (GAME.lock); with GAME alone, an\n"
+    "import that was interrupted (GAME.journal) is finished.\n"
     "\n"
     "  --sectors N   the universe's size, 1 to 30000 (default: the size the logs show,\n"
     "                else the line count of the existing files, else 1000)\n"
@@ -78,9 +80,12 @@ int main(int argc, char** argv) {
     }
   }
   if (options.game.empty()) return fail("missing GAME");
-  if (options.logs.empty()) return fail("missing LOG: name at least one session log");
-
-  warpnav::ImportResult r = warpnav::runimport(options);
+  options.notice = [](const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+  };
+  warpnav::ImportResult r =
+      options.logs.empty() ? warpnav::finishgame(options) : warpnav::runimport(options);
   std::fwrite(r.out.data(), 1, r.out.size(), stdout);
   std::fflush(stdout);
   std::fwrite(r.err.data(), 1, r.err.size(), stderr);
