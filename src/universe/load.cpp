@@ -145,10 +145,12 @@ LoadResult loadlocked(const GameFiles& files, Universe& universe, int sectors,
     universe = Universe{};
     r = loaduniverse(files, universe, sectors);
   }
-  if (locked == LockResult::timedout)
+  if (locked == LockResult::timedout) {
+    const int seconds = (waitms + 999) / 1000;
     notices += "An import of " + game + " seems stuck: " + lockpath(game) + " was held for " +
-               std::to_string((waitms + 999) / 1000) + " seconds, so the files were read anyway.\n";
-  else if (locked == LockResult::failed)
+               std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
+               ", so the files were read anyway.\n";
+  } else if (locked == LockResult::failed)
     notices += error + "; the files were read without it.\n";
   if (pathexists(journalpath(game)))
     notices += "An import of " + game +

@@ -40,7 +40,9 @@ struct Job {
 // The injected failure of a test, counted once per step.
 bool fault(WriteFaults* f) {
   if (!f) return false;
-  if (f->steps++ != f->failat) return false;
+  if (f->stopped) return true;
+  if (f->steps == f->stopat) f->stopped = true;
+  if (f->steps++ != f->failat && !f->stopped) return false;
   errno = f->error;
   return true;
 }
@@ -296,6 +298,7 @@ std::string savefiles(const std::vector<OutFile>& files, WriteFaults* faults,
   if (error.empty())
     for (const std::string& dir : dirs)
       if (error.empty()) error = syncdir(dir, faults);
+  if (faults && faults->stopped) return error;
   if (!error.empty()) error += rollback(jobs);
   if (journaled) {
     // Done or undone: either way the journal has nothing left to finish.
@@ -335,7 +338,7 @@ std::string writejournal(const std::string& journal, const std::vector<JournalEn
   if (::close(fd) != 0 && error.empty()) error = why("cannot close", tmp);
   if (error.empty() && !renamed(tmp, journal, faults)) error = why("cannot rename", tmp);
   if (error.empty()) error = syncdir(dirof(journal), faults);
-  if (!error.empty()) {
+  if (!error.empty() && !(faults && faults->stopped)) {
     ::unlink(tmp.c_str());
     ::unlink(journal.c_str());
   }

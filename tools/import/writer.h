@@ -34,6 +34,9 @@ struct WriteFaults {
   int error = 5;  // EIO
   bool nolinks = false;
   int steps = 0;
+  // The step numbered `stopat` stops the writer dead, as a kill would: nothing is undone after it.
+  int stopat = -1;
+  bool stopped = false;
 };
 
 // Replaces every file with its text: each is written to a temporary file in its directory,
