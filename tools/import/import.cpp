@@ -358,6 +358,58 @@ ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
   return importlocked(opt, faults, std::move(r));
 }
 
+RecordsWrite writerecords(const std::string& game, int sectors, bool plots,
+                          const std::vector<LogEvent>& events) {
+  RecordsWrite w;
+  MergeState m = makemerge(sectors, plots);
+  SectorTable table;
+  PortTree ports;
+  std::string sct = game + ".sct", prt = game + ".prt";
+  for (const std::string* path : {&sct, &prt}) {
+    long lines = 0;
+    struct stat st {};
+    if (::stat(path->c_str(), &st) != 0) {
+      if (errno == ENOENT) continue;
+      w.error = "cannot read " + *path + ": " + errnotext();
+      return w;
+    }
+    if (!countlines(*path, lines)) {
+      w.error = "cannot read " + *path + ": " + errnotext();
+      return w;
+    }
+    if (lines > sectors) {
+      w.error = *path + " has " + std::to_string(lines) + " lines, more than the " +
+                std::to_string(sectors) + " sectors of the import";
+      return w;
+    }
+    const LoadResult res = path == &sct ? readwarps(*path, table, static_cast<int>(lines))
+                                        : readports(*path, ports, static_cast<int>(lines));
+    if (!res.ok()) {
+      w.error = "cannot use " + *path + ": " + firstline(res.message);
+      return w;
+    }
+  }
+  if (int beyond = std::max(beyondwarps(table, sectors), beyondports(ports, sectors))) {
+    w.error = sct + " or " + prt + " names sector " + std::to_string(beyond) + ", beyond the " +
+              std::to_string(sectors) + " sectors of the import";
+    return w;
+  }
+  takefiles(m, table, ports);
+  for (const LogEvent& e : events) applyevent(m, e);
+  w.figures = mergefigures(m);
+  std::vector<OutFile> files;
+  for (auto [path, text] :
+       {std::pair{&sct, warptext(m.warps)}, std::pair{&prt, porttext(m.ports)}}) {
+    std::string old;
+    if (readbytes(*path, old) && old == text) continue;
+    files.push_back(OutFile{*path, std::move(text)});
+  }
+  if (files.empty()) return w;
+  w.error = savefiles(files, nullptr, journalpath(game));
+  w.written = w.error.empty();
+  return w;
+}
+
 ImportResult finishgame(const ImportOptions& opt) {
   ImportResult r;
   GameLock lock;

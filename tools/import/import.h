@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "merge.h"
 #include "writer.h"
 
 namespace warpnav {
@@ -38,6 +39,16 @@ ImportResult runimport(const ImportOptions& options, WriteFaults* faults = nullp
 // `warpnav-import GAME` without logs: under the lock, finishes an interrupted import of GAME
 // (or removes what it left) and says so; status 1 when that fails or the lock cannot be had.
 ImportResult finishgame(const ImportOptions& options);
+
+// One write of a follower, made with GAME.lock held: the files read as they are now, `events`
+// (warps, port and plot records, in log order) applied on top, and what changed written.
+struct RecordsWrite {
+  std::string error;  // "" or why nothing was written
+  MergeFigures figures;
+  bool written = false;  // false also when the records changed nothing
+};
+RecordsWrite writerecords(const std::string& game, int sectors, bool plots,
+                          const std::vector<LogEvent>& events);
 
 // The lines of a warp or port file as warpnav's readers count them (a carriage return before a
 // line feed dropped, a Ctrl-Z ends the file, pieces of 79 characters, pieces of fewer than 3
