@@ -101,9 +101,9 @@ LockResult lockgame(const std::string& game, LockKind kind, const LockWait& wait
       told = true;
       if (wait.notice) wait.notice();
     }
-    // Short first: a reader's hold lasts milliseconds; then no busier than every 20 ms.
+    // Short first: a hold lasts milliseconds; then no busier than every 5 ms.
     std::this_thread::sleep_for(sleep);
-    sleep = std::min(sleep * 2, std::chrono::milliseconds(20));
+    sleep = std::min(sleep * 2, std::chrono::milliseconds(5));
   }
 }
 

@@ -255,9 +255,9 @@ TEST(ImportLockTest, LoadsDuringImportsNeverMixTwoImports) {
   test::TempDir dir;
   dir.write("g.sct", test::warpfile({}));
   dir.write("g.prt", test::portfile({}));
-  // Every sector and port of the universe, so that each import rewrites both files whole.
-  dir.write("a.log", sectorslog(1, 1000, 1));
-  dir.write("b.log", sectorslog(1, 1000, 2));
+  // Both ends of the universe: each import rewrites both files whole, from a short log.
+  dir.write("a.log", sectorslog(1, 1, 1) + sectorslog(1000, 1000, 1));
+  dir.write("b.log", sectorslog(1, 1, 2) + sectorslog(1000, 1000, 2));
   ASSERT_EQ(importtool(dir.path, {"g", "a.log"}), 0);
   // The imports run in a process group of their own, so that the end of the test ends them all.
   const pid_t imports = ::fork();
@@ -267,6 +267,14 @@ TEST(ImportLockTest, LoadsDuringImportsNeverMixTwoImports) {
   }
   ::setpgid(imports, imports);
   const GameFiles files = gamefiles(dir.file("g"));
+  // The loads begin once the imports run: the first (of b.log) has given sector 1 three warps.
+  for (int tries = 0; tries < 1000; ++tries) {
+    SectorTable table;
+    if (readwarps(files.warps, table, 1000).ok() && getsector(table, 1) &&
+        countwarps(*getsector(table, 1)) == 3)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   constexpr int kLoads = 3000;
   int mixed = 0, torn = 0, tags[3] = {0, 0, 0};
   for (int k = 0; k < kLoads; ++k) {
@@ -285,6 +293,9 @@ TEST(ImportLockTest, LoadsDuringImportsNeverMixTwoImports) {
     if (first->equipment != last->equipment) ++torn;
     if (warptag != first->equipment) ++mixed;
     if (warptag == 1 || warptag == 2) ++tags[warptag];
+    // A little time between loads, as warpnav's are seconds apart: back to back they would
+    // leave an import no moment to take the lock.
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   ::kill(-imports, SIGKILL);
   reap(imports);
