@@ -32,8 +32,8 @@ bool samenotes(const NoteList& a, const NoteList& b) {
 
 void part(std::string& out, long n, const char* one, const char* many) {
   if (n == 0) return;
-  out += out.empty() ? "" : ", ";
-  out += std::to_string(n) + " " + (n == 1 ? one : many);
+  if (!out.empty()) out.append(", ");
+  out.append(std::to_string(n)).append(" ").append(n == 1 ? one : many);
 }
 
 // A reader's message as one line: its lines joined, without the start-up's "Exiting."
@@ -41,7 +41,7 @@ std::string oneline(std::string message) {
   for (const char* end : {"  Exiting.", " Exiting."})
     if (size_t at = message.find(end); at != std::string::npos) message.erase(at, strlen(end));
   while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-  for (size_t at; (at = message.find('\n')) != std::string::npos;) message.replace(at, 1, " ");
+  std::replace(message.begin(), message.end(), '\n', ' ');
   return message;
 }
 
@@ -79,8 +79,9 @@ std::string changesmessage(const UniverseChanges& c) {
   part(parts, c.portsadded, "port added", "ports added");
   part(parts, c.portschanged, "port changed", "ports changed");
   part(parts, c.portsremoved, "port removed", "ports removed");
-  if (c.notes) parts += parts.empty() ? "the notes" : ", the notes";
-  return "Files changed: " + (parts.empty() ? std::string("nothing new") : parts) + "\n";
+  if (c.notes) parts.append(parts.empty() ? "the notes" : ", the notes");
+  if (parts.empty()) parts = "nothing new";
+  return "Files changed: " + parts + "\n";
 }
 
 bool followfiles(Session& session) {

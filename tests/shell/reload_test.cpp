@@ -168,5 +168,22 @@ TEST_F(ReloadRunTest, NotesEditedByCommandTwelveAreNotReportedAgain) {
   EXPECT_NE(b.pages[1].find("*** Note: from the editor"), std::string::npos) << b.pages[1];
 }
 
+// The start-up's notice of an interrupted import comes once the screen is up: in batch mode on
+// standard error, the screens as they always are.
+TEST(ReloadStartTest, AnInterruptedImportIsToldAtStartUp) {
+  test::TempDir dir;
+  dir.write("g.sct", test::warpfile({"1 2", "2 1"}));
+  dir.write("g.prt", test::portfile({}));
+  const test::RunResult plain = test::runwarpnav(dir.path, {"g"}, "\n0\n");
+  dir.write("g.journal", "warpnav-import journal 1\n");
+  const test::RunResult cut = test::runwarpnav(dir.path, {"g"}, "\n0\n");
+  EXPECT_EQ(cut.status, 0);
+  EXPECT_EQ(cut.out, plain.out);
+  EXPECT_EQ(cut.err,
+            "An import of g was interrupted: the warp and port files may not match. Running "
+            "warpnav-import g finishes it.\n");
+  EXPECT_EQ(plain.err, "");
+}
+
 }  // namespace
 }  // namespace warpnav
