@@ -2,16 +2,20 @@
 // next command, a broken file keeping the old one, --no-reload, and the notes of command 12.
 #include "shell/reload.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
 #include "platform/console/backends.h"
 #include "shell/startup.h"
 #include "test_util.h"
+#include "universe/text.h"
 
 namespace warpnav {
 namespace {
@@ -183,6 +187,60 @@ TEST(ReloadStartTest, AnInterruptedImportIsToldAtStartUp) {
             "An import of g was interrupted: the warp and port files may not match. Running "
             "warpnav-import g finishes it.\n");
   EXPECT_EQ(plain.err, "");
+}
+
+// The program itself in batch mode, its keys from a pipe: the files replaced once the first
+// report's page is out show on the second report.
+TEST(ReloadStartTest, TheBatchProgramShowsFilesReplacedBetweenTwoCommands) {
+  test::TempDir dir;
+  dir.write("g.sct", test::warpfile({"1 2", "2 1"}));
+  dir.write("g.prt", test::portfile({}));
+  int in[2], out[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(out), 0);
+  const std::string errpath = dir.file("err");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.path.c_str()) != 0) _exit(126);
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::dup2(::open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+    ::close(in[1]);
+    ::close(out[0]);
+    ::execl(WARPNAV_PATH, WARPNAV_PATH, "g", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  std::string screens;
+  // Reads until `pages` pages (each ends in a form feed line) have come.
+  auto readpages = [&](size_t pages) {
+    char buf[4096];
+    while (static_cast<size_t>(std::count(screens.begin(), screens.end(), '\f')) < pages) {
+      const ssize_t n = ::read(out[0], buf, sizeof buf);
+      if (n <= 0) return;
+      screens.append(buf, static_cast<size_t>(n));
+    }
+  };
+  auto type = [&](std::string_view keys) {
+    ASSERT_EQ(::write(in[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  };
+  type("\n1\n5\n");
+  readpages(2);  // the statistics and the first report, waiting at its pause
+  replace(dir, "g.sct", test::warpfile({"1 2", "2 1", "5 1 2"}));
+  type("\n1\n5\n\n0\n");
+  ::close(in[1]);
+  readpages(100);
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const size_t second = screens.find("You have not explored sector 5.");
+  ASSERT_NE(second, std::string::npos) << screens;
+  EXPECT_NE(screens.find("Warps out:       1      2", second), std::string::npos) << screens;
+  std::string err;
+  readfile(errpath, err);
+  EXPECT_EQ(err, "Files changed: 1 sector newly explored\n");
 }
 
 }  // namespace
