@@ -302,7 +302,7 @@ ImportResult importlocked(const ImportOptions& opt, WriteFaults* faults, ImportR
 namespace {
 
 // Takes GAME.lock for an import (shared for a dry run) and finishes what an interrupted import
-// left; "" when the import may go on, else the result to end with.
+// left; false, with `r` the result to end with, when the import cannot go on.
 bool lockforimport(const ImportOptions& opt, bool create, GameLock& lock, ImportResult& r) {
   LockWait wait;
   wait.timeoutms = opt.lockwaitms;
