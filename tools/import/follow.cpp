@@ -118,9 +118,9 @@ std::string followline(const MergeFigures& f) {
 int runfollow(const FollowOptions& o) {
   const int sectors = settlesize(o);
   if (sectors < 1 || sectors > kMaxSectors) {
-    say("the size found (" + std::string(sectors > kMaxSectors ? "over 30000" : "none") +
-        " sectors, from the log or the files) is not one warpnav reads: 1 to 30000; "
-        "--sectors gives it");
+    say("the game has " +
+        (sectors > kMaxSectors ? std::string("over 30000") : std::to_string(sectors)) +
+        " sectors, as the log or the files say; warpnav reads 1 to 30000 (--sectors N sets it)");
     return 1;
   }
   // SIGINT and SIGTERM are let through only while the loop waits, so none is missed.
