@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev googletest libgtest-dev libgmock-dev
-  libbenchmark-dev tmux libpng-dev libchafa-dev libglib2.0-dev groff-base jq "$@")
+  libbenchmark-dev tmux libpng-dev libchafa-dev libglib2.0-dev groff-base jq strace "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -84,6 +84,8 @@ void editnotecommand(Session& session) {
   editnotes(session.files, session.batch, session.noterminal);
   freenotes(session.universe.notes);
   session.universe.notes = readnotes(session.files.notes);
+  // The notes just read are the note file as it is: following the files need not read it again.
+  session.stamp[2] = stampfiles(session.files)[2];
 }
 
 }  // namespace warpnav

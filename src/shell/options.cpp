@@ -44,11 +44,18 @@ std::string takemap(Options& o, std::string_view value) {
          "'";
 }
 
+std::string takenoreload(Options& o, std::string_view) {
+  o.reload = false;
+  return {};
+}
+
 constexpr OptionSpec kOptions[] = {
     {'h', "help", nullptr, "show this text and exit", takehelp},
     {'V', "version", nullptr, "show the version and exit", takeversion},
     {0, "sectors", "N", "the universe has N sectors, 1 to 30000 (default 1000)", takesectors},
     {0, "map", "MODE", "draw the map as auto, text, symbols, sixel, kitty or iterm", takemap},
+    {0, "no-reload", nullptr, "keep the files as read at start-up, even when they change",
+     takenoreload},
 };
 
 const OptionSpec* findlong(std::string_view name) {

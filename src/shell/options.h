@@ -15,6 +15,7 @@ struct Options {
   std::string game = "kesrun";  // the game name, the first argument that is not an option
   int sectors = 0;  // --sectors; 0 when not given (the size then comes from the warp file)
   PictureMode map = PictureMode::automatic;  // how the terminal draws the map
+  bool reload = true;  // --no-reload turns off the following of the files between commands
   bool help = false;
   bool version = false;
 };

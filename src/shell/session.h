@@ -15,6 +15,12 @@ struct Session {
   bool batch = false;
   // Batch mode with no terminal on standard error either: nothing to start an editor on.
   bool noterminal = false;
+  // The universe's size, for every load of the run.
+  int sectors = kSectors;
+  // Whether the files are looked at between commands and loaded again when they changed, and
+  // their stamps as last read.
+  bool reload = true;
+  FilesStamp stamp{};
 };
 
 }  // namespace warpnav

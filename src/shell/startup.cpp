@@ -13,6 +13,7 @@
 #include "shell/commands.h"
 #include "shell/menu.h"
 #include "shell/options.h"
+#include "shell/reload.h"
 #include "ui/pause.h"
 #include "universe/load.h"
 
@@ -26,13 +27,19 @@ void out(std::string_view text) {
 
 }  // namespace
 
-int loadsession(Session& session, int sectors, const std::string& sizenote) {
+int loadsession(Session& session, int sectors, const std::string& sizenote, std::string* notices) {
   out("Initializing, please wait.\n");
   if (!sizenote.empty()) out(sizenote + "\n");
-  LoadResult r = loaduniverse(session.files, session.universe, sectors, [](LoadStep step) {
-    static constexpr const char* kWords[] = {"Ports...", "warps...", "setup...", "notes.\n"};
-    out(kWords[static_cast<int>(step)]);
-  });
+  session.sectors = sectors;
+  std::string told;
+  LoadResult r = loadlocked(
+      session.files, session.universe, sectors,
+      [](LoadStep step) {
+        static constexpr const char* kWords[] = {"Ports...", "warps...", "setup...", "notes.\n"};
+        out(kWords[static_cast<int>(step)]);
+      },
+      told, session.stamp);
+  if (notices) *notices += told;
   if (!r.ok()) out(r.message);
   return r.status;
 }
@@ -41,7 +48,14 @@ void commandloop(Session& session) {
   resetmenu();
   window(1, 1, kScreenWidth, kScreenHeight);
   clrscr();
-  while (process(menu(), session)) {
+  for (;;) {
+    followfiles(session);
+    // While the question waits for a person, the files are looked at once a second; the
+    // message line tells of a change without touching what is being typed.
+    setkeyidle([&session] { followfiles(session); });
+    const int choice = menu();
+    setkeyidle({});
+    if (!process(choice, session)) break;
   }
 }
 
@@ -56,7 +70,9 @@ int run(int argc, char** argv) {
   const GameChoice game = choosegame(line.options.game, line.options.sectors);
   session.files = game.files;
 
-  if (int status = loadsession(session, game.sectors, game.sizenote)) return status;
+  session.reload = line.options.reload;
+  std::string notices;
+  if (int status = loadsession(session, game.sectors, game.sizenote, &notices)) return status;
   setprintfile(session.files.print);
 
   session.batch = !::isatty(STDIN_FILENO);
@@ -73,6 +89,7 @@ int run(int argc, char** argv) {
     setbackend(std::move(terminal));
   }
   resetconsole();
+  if (!notices.empty()) backend().report(notices);
   commandloop(session);
   const bool writefailed = backend().writefailed;
   shutdownconsole();

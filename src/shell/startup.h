@@ -10,11 +10,14 @@
 
 namespace warpnav {
 
-// Loads the universe of `session.files`, writing the progress words to standard output (after
-// `sizenote` on a line of its own, when there is one). Returns 0, or the exit status after
-// writing the failure's message.
-int loadsession(Session& session, int sectors = kSectors, const std::string& sizenote = {});
-// The command loop on whatever console backend is installed: runs until command 0.
+// Loads the universe of `session.files` under the game's lock, writing the progress words to
+// standard output (after `sizenote` on a line of its own, when there is one). Returns 0, or the
+// exit status after writing the failure's message; `notices` gets what the user is to be told
+// once the screen is up (an import stuck or interrupted).
+int loadsession(Session& session, int sectors = kSectors, const std::string& sizenote = {},
+                std::string* notices = nullptr);
+// The command loop on whatever console backend is installed: runs until command 0. Before each
+// menu, and every second at its question, the files are followed (followfiles).
 void commandloop(Session& session);
 // The whole program: returns its exit status.
 int run(int argc, char** argv);

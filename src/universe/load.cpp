@@ -2,11 +2,14 @@
 // notes.
 #include "universe/load.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
 
 #include "universe/codepage.h"
+#include "universe/gamelock.h"
 #include "universe/notes.h"
 #include "universe/portfile.h"
 #include "universe/text.h"
@@ -147,6 +150,63 @@ LoadResult loaduniverse(const GameFiles& files, Universe& u, int sectors,
   step(LoadStep::notes);
   u.notes = readnotes(files.notes, skipped, sectors);
   return {};
+}
+
+FilesStamp stampfiles(const GameFiles& files) {
+  FilesStamp out;
+  const std::string* paths[] = {&files.warps, &files.ports, &files.notes};
+  for (size_t k = 0; k < out.size(); ++k) {
+    struct stat st {};
+    if (::stat(paths[k]->c_str(), &st) != 0) continue;
+    // A pipe or device has no content to compare: reading it again would wait for a writer.
+    if (!S_ISREG(st.st_mode)) {
+      out[k] = FileStamp{true, static_cast<unsigned long long>(st.st_dev),
+                         static_cast<unsigned long long>(st.st_ino)};
+      continue;
+    }
+    out[k] = FileStamp{true,
+                       static_cast<unsigned long long>(st.st_dev),
+                       static_cast<unsigned long long>(st.st_ino),
+                       static_cast<long long>(st.st_size),
+                       static_cast<long long>(st.st_mtim.tv_sec),
+                       static_cast<long long>(st.st_mtim.tv_nsec)};
+  }
+  return out;
+}
+
+LoadResult loadlocked(const GameFiles& files, Universe& universe, int sectors,
+                      const std::function<void(LoadStep)>& progress, std::string& notices,
+                      FilesStamp& stamp, int waitms) {
+  const std::string& game = files.name;
+  LockWait wait;
+  wait.timeoutms = waitms;
+  wait.noticems = waitms;
+  GameLock lock;
+  std::string error;
+  LockResult locked = lockgame(game, LockKind::shared, wait, false, lock, error);
+  // No lock file: no import has ever run here. One that begins while the files are read makes
+  // it first, so its appearance afterwards means the read is done again under the lock.
+  const bool nolockfile = locked == LockResult::nofile;
+  stamp = stampfiles(files);
+  LoadResult r = loaduniverse(files, universe, sectors, progress);
+  if (nolockfile && pathexists(lockpath(game))) {
+    locked = lockgame(game, LockKind::shared, wait, false, lock, error);
+    stamp = stampfiles(files);
+    universe = Universe{};
+    r = loaduniverse(files, universe, sectors);
+  }
+  if (locked == LockResult::timedout) {
+    const int seconds = (waitms + 999) / 1000;
+    notices += "An import of " + game + " seems stuck: " + lockpath(game) + " was held for " +
+               std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
+               ", so the files were read anyway.\n";
+  } else if (locked == LockResult::failed)
+    notices += error + "; the files were read without it.\n";
+  if (pathexists(journalpath(game)))
+    notices += "An import of " + game +
+               " was interrupted: the warp and port files may not match. Running warpnav-import " +
+               game + " finishes it.\n";
+  return r;
 }
 
 }  // namespace warpnav

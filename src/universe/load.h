@@ -1,6 +1,7 @@
 // Loading a game: its file names, made once from the game name, and the one load of a universe.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,5 +78,25 @@ enum class LoadStep { ports, warps, setup, notes };
 LoadResult loaduniverse(const GameFiles& files, Universe& universe, int sectors = kSectors,
                         const std::function<void(LoadStep)>& progress = {},
                         std::vector<SkippedLine>* skipped = nullptr);
+
+// What identifies a file's content without reading it: device, inode, size, modification time
+// (device and inode only for what is not a regular file); all zero when it does not exist.
+struct FileStamp {
+  bool exists = false;
+  unsigned long long device = 0, inode = 0;
+  long long size = 0, seconds = 0, nanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamps of the warp, port and note files, in that order.
+using FilesStamp = std::array<FileStamp, 3>;
+FilesStamp stampfiles(const GameFiles& files);
+
+// loaduniverse under GAME.lock held shared, so that no import's write is seen half done. The
+// wait for an import's lock lasts at most `waitms`; then the files are read anyway. `notices`
+// gets a line for the user when the lock could not be had, and when GAME.journal says that an
+// import was interrupted; `stamp` gets the files' stamps as read.
+LoadResult loadlocked(const GameFiles& files, Universe& universe, int sectors,
+                      const std::function<void(LoadStep)>& progress, std::string& notices,
+                      FilesStamp& stamp, int waitms = 2000);
 
 }  // namespace warpnav

@@ -51,6 +51,15 @@ TEST(OptionsTest, GameNameAndSectors) {
   }
 }
 
+TEST(OptionsTest, NoReload) {
+  EXPECT_TRUE(parse({"g"}).options.reload);
+  EXPECT_FALSE(parse({"g", "--no-reload"}).options.reload);
+  EXPECT_FALSE(parse({"--no-reload", "g"}).options.reload);
+  const CommandLine valued = parse({"--no-reload=1", "g"});
+  EXPECT_TRUE(valued.stop);
+  EXPECT_EQ(valued.err, "warpnav: option '--no-reload' takes no value\n" + usageline());
+}
+
 TEST(OptionsTest, HelpAndVersionStopAtTheFirst) {
   struct Case {
     std::vector<std::string> args;
@@ -122,7 +131,8 @@ TEST(OptionsTest, ErrorsGiveTheMessageAndTheUsageLine) {
 }
 
 TEST(OptionsTest, HelpListsEveryOptionAligned) {
-  EXPECT_EQ(usageline(), "usage: warpnav [-h] [-V] [--sectors N] [--map MODE] [--] [GAME]\n");
+  EXPECT_EQ(usageline(),
+            "usage: warpnav [-h] [-V] [--sectors N] [--map MODE] [--no-reload] [--] [GAME]\n");
   const std::string help = helptext();
   EXPECT_EQ(help.rfind(usageline(), 0), 0u);
   // The option lines, from "options:" to the next empty line: the option, then its text, all
@@ -130,12 +140,13 @@ TEST(OptionsTest, HelpListsEveryOptionAligned) {
   std::istringstream in(help.substr(help.find("\noptions:\n") + 10));
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l) && !l.empty();) lines.push_back(l);
-  ASSERT_EQ(lines.size(), 5u) << help;
+  ASSERT_EQ(lines.size(), 6u) << help;
   EXPECT_EQ(lines[0].rfind("  -h, --help  ", 0), 0u) << lines[0];
   EXPECT_EQ(lines[1].rfind("  -V, --version  ", 0), 0u) << lines[1];
   EXPECT_EQ(lines[2].rfind("      --sectors N  ", 0), 0u) << lines[2];
   EXPECT_EQ(lines[3].rfind("      --map MODE  ", 0), 0u) << lines[3];
-  EXPECT_EQ(lines[4].rfind("  --  ", 0), 0u) << lines[4];
+  EXPECT_EQ(lines[4].rfind("      --no-reload  ", 0), 0u) << lines[4];
+  EXPECT_EQ(lines[5].rfind("  --  ", 0), 0u) << lines[5];
   const size_t column = lines[2].find("the universe");
   for (const auto& l : lines) {
     const size_t gap = l.find("  ", l.find_first_not_of(' '));

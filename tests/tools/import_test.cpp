@@ -18,6 +18,7 @@
 #include "generate.h"
 #include "test_util.h"
 #include "tools/gamelog_util.h"
+#include "universe/gamelock.h"
 #include "universe/portfile.h"
 #include "universe/text.h"
 #include "universe/warpfile.h"
@@ -32,10 +33,12 @@ std::string str(std::string_view s) {
   return std::string(s);
 }
 
-// Every file of a directory with its bytes.
+// Every file of a directory with its bytes, but the game's lock file, which the first import
+// makes and every later one keeps.
 std::map<std::string, std::string> snapshot(const std::string& dir) {
   std::map<std::string, std::string> out;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (e.path().extension() == ".lock") continue;
     std::string bytes;
     if (e.is_regular_file()) readfile(e.path().string(), bytes);
     out[e.path().filename().string()] = bytes;
@@ -621,7 +624,8 @@ TEST(ImportToolTest, HelpListsTheOptionsAligned) {
   EXPECT_TRUE(
       r.out.starts_with("usage: warpnav-import [--sectors N] [--plots] [--dry-run] GAME LOG...\n"));
   size_t column = 0;
-  for (const char* option : {"--sectors N", "--plots", "--dry-run", "--help"}) {
+  for (const char* option :
+       {"--sectors N", "--plots", "--dry-run", "--follow", "--quiet", "--help"}) {
     const size_t at = r.out.find(std::string("\n  ") + option + " ");
     ASSERT_NE(at, std::string::npos) << option;
     const size_t text = r.out.find_first_not_of(' ', at + 3 + std::strlen(option));
@@ -635,7 +639,6 @@ TEST(ImportToolTest, UsageErrors) {
   test::TempDir dir;
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{}, "missing GAME"},
-      {{"g"}, "missing LOG"},
       {{"--sectors", "0", "g", "s.log"}, "--sectors '0': must be a whole number from 1 to 30000"},
       {{"--sectors=30001", "g", "s.log"}, "--sectors '30001'"},
       {{"--sectors"}, "--sectors needs a value"},
@@ -805,6 +808,56 @@ TEST(ImportToolTest, TheWorkedExampleOfTheReadme) {
   EXPECT_EQ(test::warpsof(more.warps, 331), std::vector<int>{45});
   EXPECT_EQ(test::warpsof(more.warps, 98), std::vector<int>{250});
   EXPECT_FALSE(getsector(more.warps, 250));
+}
+
+// Another import holding the lock: the notice after a second, then the end with status 1 and
+// the files untouched.
+TEST(ImportTest, ALockHeldTooLongEndsTheImportChangingNothing) {
+  test::TempDir dir;
+  dir.write("g.sct", test::warpfile({"3 1 2"}, 1000));
+  dir.write("s.log", test::sectordisplay(2, {1}));
+  GameLock other;
+  std::string error;
+  LockWait now;
+  now.timeoutms = 0;
+  ASSERT_EQ(lockgame(dir.file("g"), LockKind::exclusive, now, true, other, error),
+            LockResult::held);
+  const auto before = snapshot(dir.path);
+  ImportOptions o;
+  o.game = dir.file("g");
+  o.logs = {dir.file("s.log")};
+  o.lockwaitms = 1200;
+  const ImportResult r = runimport(o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "warpnav-import: waiting for another import of " + o.game +
+                       " to finish\nwarpnav-import: another import of " + o.game + " has held " +
+                       o.game + ".lock for 2 seconds; nothing written\n");
+  EXPECT_EQ(snapshot(dir.path), before);
+  other = GameLock{};
+  EXPECT_EQ(runimport(o).status, 0);
+}
+
+// warpnav-import GAME alone: an interrupted import finished, or nothing to finish.
+TEST(ImportToolTest, GameAloneFinishesAnInterruptedImport) {
+  test::TempDir dir;
+  ToolRun r = runtool(dir.path, {"g"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "nothing to finish: no import of g was interrupted\n");
+  EXPECT_TRUE(snapshot(dir.path).empty()) << "no lock file made for a game never imported";
+  dir.write("g.sct", "old\n");
+  dir.write("g.prt", "old ports\n");
+  dir.write("g.lock", "");
+  dir.write("g.sct.import-new", "new\n");
+  dir.write("g.prt.import-new", "new ports\n");
+  ASSERT_EQ(writejournal(dir.file("g.journal"), {{"g.sct", "g.sct.import-new", "", false},
+                                                 {"g.prt", "g.prt.import-new", "", false}}),
+            "");
+  r = runtool(dir.path, {"g"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "warpnav-import: finished an interrupted import: g.sct, g.prt\n");
+  EXPECT_EQ(r.out, "");
+  const std::map<std::string, std::string> want = {{"g.sct", "new\n"}, {"g.prt", "new ports\n"}};
+  EXPECT_EQ(snapshot(dir.path), want);
 }
 
 }  // namespace

@@ -192,5 +192,86 @@ TEST(WriterTest, FailuresBeforeAnyWrite) {
   EXPECT_EQ(names(dir.path), (std::set<std::string>{"afile", "g.sct"}));
 }
 
+// ---- the journal and what an interrupted import leaves
+
+TEST(WriterTest, TheJournalReadsBackAndRefusesWhatIsNotOne) {
+  const std::vector<JournalEntry> entries = {{"d/g.sct", "d/g.sct.import-new", "d/g.sct~.x", false},
+                                             {"g.prt", "g.prt.import-new", "", true}};
+  test::TempDir dir;
+  ASSERT_EQ(writejournal(dir.file("g.journal"), entries), "");
+  EXPECT_EQ(names(dir.path), std::set<std::string>{"g.journal"});
+  std::vector<JournalEntry> back;
+  ASSERT_TRUE(readjournal(slurp(dir.file("g.journal")), back));
+  EXPECT_EQ(back, entries);
+  for (const char* bad :
+       {"", "warpnav-import journal 1", "warpnav-import journal 2\n",
+        "warpnav-import journal 1\nfile g.sct\nnew t\n",
+        "warpnav-import journal 1\nfile g.sct\nend\n", "warpnav-import journal 1\nnew t\nend\n"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(readjournal(bad, back));
+  }
+  EXPECT_NE(writejournal(dir.file("g.journal"), {{"a\nb", "t", "", false}}).find("line break"),
+            std::string::npos);
+}
+
+// An import stopped at each step of its write, as a kill would leave it (the state up to that
+// step made by hand): the next import's finish gives the old pair or the new pair, never one of
+// each, and leaves no temporary file.
+TEST(WriterTest, TheNextImportFinishesOrUndoesAnInterruptedOne) {
+  for (bool nolinks : {false, true}) {
+    const int failsteps = [&] {
+      test::TempDir dir;
+      dir.write("g.sct", "old warps\n");
+      dir.write("g.prt", "old ports\n");
+      WriteFaults counting;
+      counting.nolinks = nolinks;
+      EXPECT_EQ(savefiles({{dir.file("g.sct"), "w\n"}, {dir.file("g.prt"), "p\n"}}, &counting,
+                          dir.file("g.journal")),
+                "");
+      return counting.steps;
+    }();
+    for (int step = 0; step < failsteps; ++step) {
+      SCOPED_TRACE(testing::Message() << "nolinks " << nolinks << ", stopped at step " << step);
+      test::TempDir dir;
+      dir.write("g.sct", "old warps\n");
+      dir.write("g.prt", "old ports\n");
+      WriteFaults faults;
+      faults.nolinks = nolinks;
+      faults.stopat = step;
+      savefiles({{dir.file("g.sct"), "new warps\n"}, {dir.file("g.prt"), "new ports\n"}}, &faults,
+                dir.file("g.journal"));
+      std::string done;
+      ASSERT_EQ(finishimport(dir.file("g.journal"), {dir.file("g.sct"), dir.file("g.prt")}, done),
+                "");
+      const std::string sct = slurp(dir.file("g.sct")), prt = slurp(dir.file("g.prt"));
+      const bool oldpair = sct == "old warps\n" && prt == "old ports\n";
+      const bool newpair = sct == "new warps\n" && prt == "new ports\n";
+      EXPECT_TRUE(oldpair || newpair) << sct << prt;
+      std::set<std::string> left = names(dir.path);
+      left.erase("g.sct~");
+      left.erase("g.prt~");
+      EXPECT_EQ(left, (std::set<std::string>{"g.sct", "g.prt"}));
+      if (newpair) {
+        EXPECT_EQ(slurp(dir.file("g.sct~")), "old warps\n");
+        EXPECT_EQ(slurp(dir.file("g.prt~")), "old ports\n");
+      }
+    }
+  }
+}
+
+TEST(WriterTest, ASymbolicLinkKeepsLeadingToTheReplacedFile) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir.file("real"));
+  dir.write("real/g.sct", "old warps\n");
+  std::filesystem::create_symlink("real/g.sct", dir.file("g.sct"));
+  ASSERT_EQ(savefiles({{dir.file("g.sct"), "new warps\n"}}, nullptr, dir.file("g.journal")), "");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("g.sct")));
+  EXPECT_EQ(std::filesystem::read_symlink(dir.file("g.sct")), "real/g.sct");
+  EXPECT_EQ(slurp(dir.file("real/g.sct")), "new warps\n");
+  EXPECT_EQ(slurp(dir.file("real/g.sct~")), "old warps\n");
+  EXPECT_EQ(names(dir.path), (std::set<std::string>{"g.sct", "real"}));
+  EXPECT_EQ(names(dir.file("real")), (std::set<std::string>{"g.sct", "g.sct~"}));
+}
+
 }  // namespace
 }  // namespace warpnav

@@ -14,8 +14,9 @@
 
 #include "logparse.h"
 #include "merge.h"
-#include "universe/load.h"
 #include "universe/codepage.h"
+#include "universe/gamelock.h"
+#include "universe/load.h"
 #include "universe/portfile.h"
 #include "universe/text.h"
 #include "universe/warpfile.h"
@@ -126,15 +127,11 @@ bool countlines(const std::string& path, long& lines) {
   return countdatalines(path, std::numeric_limits<long>::max(), lines);
 }
 
-ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
-  ImportResult r;
-  if (opt.game.empty() || opt.logs.empty()) return fail(r, "a GAME and at least one LOG needed");
-  if (opt.sectors < 0 || opt.sectors > kMaxSectors)
-    return fail(r, "--sectors must be a whole number from 1 to 30000");
+namespace {
 
-  // "kesrun.sct" typed (tab completion) for the game kesrun means kesrun, as in warpnav.
-  const std::string game = gamename(opt.game);
-  Existing sct{game + ".sct"}, prt{game + ".prt"};
+// The import itself, with the lock held.
+ImportResult importlocked(const ImportOptions& opt, WriteFaults* faults, ImportResult r) {
+  Existing sct{opt.game + ".sct"}, prt{opt.game + ".prt"};
   for (Existing* e : {&sct, &prt}) {
     struct stat st {};
     if (::stat(e->path.c_str(), &st) != 0) {
@@ -314,7 +311,7 @@ ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
            " already hold it all\n";
     return r;
   }
-  if (std::string error = savefiles(files, faults); !error.empty()) {
+  if (std::string error = savefiles(files, faults, journalpath(opt.game)); !error.empty()) {
     out += "nothing written\n";
     return fail(r,
                 error + "; " + named(sct.path) + " and " + named(prt.path) + " are as they were");
@@ -323,6 +320,138 @@ ImportResult runimport(const ImportOptions& opt, WriteFaults* faults) {
   out += "written: " + named(files[0].path) + (files.size() > 1 ? ", " + named(files[1].path) : "");
   if (!kept.empty()) out += " (the old files kept as " + kept + ")";
   out += "\n";
+  return r;
+}
+
+}  // namespace
+
+namespace {
+
+// Takes GAME.lock for an import (shared for a dry run) and finishes what an interrupted import
+// left; false, with `r` the result to end with, when the import cannot go on.
+bool lockforimport(const ImportOptions& opt, bool create, GameLock& lock, ImportResult& r) {
+  LockWait wait;
+  wait.timeoutms = opt.lockwaitms;
+  const std::string waiting = "waiting for another import of " + opt.game + " to finish";
+  wait.notice = [&] {
+    if (opt.notice)
+      opt.notice("warpnav-import: " + waiting + "\n");
+    else
+      r.err += "warpnav-import: " + waiting + "\n";
+  };
+  std::string error;
+  const LockResult locked = lockgame(opt.game, opt.dryrun ? LockKind::shared : LockKind::exclusive,
+                                     wait, create, lock, error);
+  if (locked == LockResult::failed) {
+    r = fail(std::move(r), error + "; nothing written");
+    return false;
+  }
+  if (locked == LockResult::timedout) {
+    r = fail(std::move(r), "another import of " + opt.game + " has held " + lockpath(opt.game) +
+                               " for " + std::to_string((opt.lockwaitms + 999) / 1000) +
+                               " seconds; nothing written");
+    return false;
+  }
+  const std::string journal = journalpath(opt.game);
+  if (opt.dryrun) {
+    if (pathexists(journal))
+      r.err += "warpnav-import: an import of " + opt.game +
+               " was interrupted; an import without --dry-run finishes it\n";
+    return true;
+  }
+  if (locked != LockResult::held) return true;
+  std::string done;
+  if (std::string e = finishimport(journal, {opt.game + ".sct", opt.game + ".prt"}, done);
+      !e.empty()) {
+    r = fail(std::move(r), e + "; nothing written");
+    return false;
+  }
+  if (!done.empty()) r.err += "warpnav-import: " + done + "\n";
+  return true;
+}
+
+}  // namespace
+
+ImportResult runimport(const ImportOptions& given, WriteFaults* faults) {
+  // "kesrun.sct" typed (tab completion) for the game kesrun means kesrun, as in warpnav.
+  ImportOptions opt = given;
+  opt.game = gamename(given.game);
+  ImportResult r;
+  if (opt.game.empty() || opt.logs.empty()) return fail(r, "a GAME and at least one LOG needed");
+  if (opt.sectors < 0 || opt.sectors > kMaxSectors)
+    return fail(r, "--sectors must be a whole number from 1 to 30000");
+  // One import at a time reads, merges and writes: what another wrote meanwhile is merged, not
+  // lost. A dry run only reads, and makes no lock file.
+  GameLock lock;
+  if (!lockforimport(opt, !opt.dryrun, lock, r)) return r;
+  return importlocked(opt, faults, std::move(r));
+}
+
+RecordsWrite writerecords(const std::string& game, int sectors, bool plots,
+                          const std::vector<LogEvent>& events) {
+  RecordsWrite w;
+  MergeState m = makemerge(sectors, plots);
+  SectorTable table;
+  PortTree ports;
+  std::string sct = game + ".sct", prt = game + ".prt";
+  for (const std::string* path : {&sct, &prt}) {
+    long lines = 0;
+    struct stat st {};
+    if (::stat(path->c_str(), &st) != 0) {
+      if (errno == ENOENT) continue;
+      w.error = "cannot read " + named(*path) + ": " + errnotext();
+      return w;
+    }
+    // A device or a directory is no data file, and it could not be replaced either.
+    if (!S_ISREG(st.st_mode)) {
+      w.error = named(*path) + " is not a regular file";
+      return w;
+    }
+    if (!countlines(*path, lines)) {
+      w.error = "cannot read " + named(*path) + ": " + errnotext();
+      return w;
+    }
+    if (lines > sectors) {
+      w.error = named(*path) + " has " + std::to_string(lines) + " lines, more than the " +
+                std::to_string(sectors) + " sectors of the import";
+      return w;
+    }
+    const LoadResult res = path == &sct ? readwarps(*path, table, static_cast<int>(lines))
+                                        : readports(*path, ports, static_cast<int>(lines));
+    if (!res.ok()) {
+      w.error = "cannot use " + named(*path) + ": " + firstline(res.message);
+      return w;
+    }
+  }
+  if (int beyond = std::max(beyondwarps(table, sectors), beyondports(ports, sectors))) {
+    w.error = named(sct) + " or " + named(prt) + " names sector " + std::to_string(beyond) +
+              ", beyond the " + std::to_string(sectors) + " sectors of the import";
+    return w;
+  }
+  takefiles(m, table, ports);
+  for (const LogEvent& e : events) applyevent(m, e);
+  w.figures = mergefigures(m);
+  std::vector<OutFile> files;
+  for (auto [path, text] :
+       {std::pair{&sct, warptext(m.warps)}, std::pair{&prt, porttext(m.ports)}}) {
+    std::string old;
+    if (readbytes(*path, old) && old == text) continue;
+    files.push_back(OutFile{*path, std::move(text)});
+  }
+  if (files.empty()) return w;
+  w.error = savefiles(files, nullptr, journalpath(game));
+  w.written = w.error.empty();
+  return w;
+}
+
+ImportResult finishgame(const ImportOptions& given) {
+  ImportOptions opt = given;
+  opt.game = gamename(given.game);
+  ImportResult r;
+  GameLock lock;
+  // No lock file: no import of this game ever ran here, and none is to be finished.
+  if (!lockforimport(opt, false, lock, r)) return r;
+  if (r.err.empty()) r.out = "nothing to finish: no import of " + opt.game + " was interrupted\n";
   return r;
 }
 

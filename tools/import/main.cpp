@@ -6,29 +6,39 @@
 #include <string>
 #include <string_view>
 
+#include "follow.h"
 #include "import.h"
 #include "universe/codepage.h"
+#include "universe/load.h"
 #include "universe/text.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
     "usage: warpnav-import [--sectors N] [--plots] [--dry-run] GAME LOG...\n"
+    "       warpnav-import [--sectors N] [--plots] [--quiet] --follow GAME LOG\n"
+    "       warpnav-import GAME\n"
     "Reads captured game session logs and writes or updates GAME.sct and GAME.prt,\n"
     "keeping the previous files as GAME.sct~ and GAME.prt~. The note file is never\n"
-    "touched. GAME may be given as one of its files (mygame.sct).\n"
+    "touched. GAME may be given as one of its files (mygame.sct). One import of a\n"
+    "game runs at a time (GAME.lock); with GAME alone, an import that was interrupted\n"
+    "(GAME.journal) is finished.\n"
     "\n"
     "  --sectors N   the universe's size, 1 to 30000 (default: the size the logs\n"
     "                show, else the line count of the existing files, else 1000)\n"
     "  --plots       add the warps that course plots show to the warp lists\n"
     "  --dry-run     print the summary and write nothing\n"
+    "  --follow      read LOG as it grows and write the files as its records come,\n"
+    "                at most once a second, until Ctrl-C (SIGINT) or SIGTERM\n"
+    "  --quiet       with --follow: no line on standard error for each write\n"
     "  --help        show this text\n"
     "  --version     show the version\n"
     "\n"
     "A LOG of - is standard input.\n"
     "\n"
-    "Exit status: 0 when done, 1 when the import stopped and nothing was written\n"
-    "(or the summary could not be written: the message says whether the files were).\n"
+    "Exit status: 0 when done (a follower: when stopped by a signal), 1 when the\n"
+    "import stopped and nothing was written (or the summary could not be written:\n"
+    "the message says whether the files were).\n"
     "The whole story: man warpnav-import\n"
     "(in the source tree: man ./docs/warpnav-import.1).\n";
 
@@ -57,7 +67,7 @@ int main(int argc, char** argv) {
   // A file size limit then shows as a failed write with a message, not as a killed process.
   std::signal(SIGXFSZ, SIG_IGN);
   warpnav::ImportOptions options;
-  bool onlyfiles = false;
+  bool onlyfiles = false, follow = false, quiet = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (onlyfiles || arg.empty() || arg == "-" || arg[0] != '-') {
@@ -81,6 +91,10 @@ int main(int argc, char** argv) {
       options.plots = true;
     } else if (arg == "--dry-run") {
       options.dryrun = true;
+    } else if (arg == "--follow") {
+      follow = true;
+    } else if (arg == "--quiet") {
+      quiet = true;
     } else if (arg == "--sectors" || arg.starts_with("--sectors=")) {
       std::string_view value;
       if (arg == "--sectors") {
@@ -97,9 +111,26 @@ int main(int argc, char** argv) {
     }
   }
   if (options.game.empty()) return fail("missing GAME");
-  if (options.logs.empty()) return fail("missing LOG: name at least one session log");
-
-  warpnav::ImportResult r = warpnav::runimport(options);
+  if (follow) {
+    if (options.dryrun) return fail("--dry-run and --follow cannot go together");
+    if (options.logs.size() != 1)
+      return fail(options.logs.empty()
+                      ? "missing LOG: --follow follows one session log"
+                      : "--follow follows one LOG, not " + std::to_string(options.logs.size()));
+    warpnav::FollowOptions f;
+    f.game = warpnav::gamename(options.game);
+    f.log = options.logs.front();
+    f.sectors = options.sectors;
+    f.plots = options.plots;
+    f.quiet = quiet;
+    return warpnav::runfollow(f);
+  }
+  options.notice = [](const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+  };
+  warpnav::ImportResult r =
+      options.logs.empty() ? warpnav::finishgame(options) : warpnav::runimport(options);
   const bool shown = warpnav::writeoutput(r.out);
   const int err = errno;
   std::fwrite(r.err.data(), 1, r.err.size(), stderr);

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "universe/codepage.h"
+#include "universe/gamelock.h"
 
 namespace warpnav {
 namespace {
@@ -25,6 +26,7 @@ void appendf(std::string& out, const char* fmt, int v) {
 // One file's way through the replacement.
 struct Job {
   const OutFile* file = nullptr;
+  std::string path;      // the file replaced: the path, or where its symbolic link leads
   std::string tmp;       // the new text, until renamed into place
   std::string bak;       // a hard link to the old file, until renamed to PATH~
   bool existed = false;  // there is an old file
@@ -39,7 +41,9 @@ struct Job {
 // The injected failure of a test, counted once per step.
 bool fault(WriteFaults* f) {
   if (!f) return false;
-  if (f->steps++ != f->failat) return false;
+  if (f->stopped) return true;
+  if (f->steps == f->stopat) f->stopped = true;
+  if (f->steps++ != f->failat && !f->stopped) return false;
   errno = f->error;
   return true;
 }
@@ -52,6 +56,14 @@ std::string dirof(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The fixed names of the temporary files beside PATH: its new text, and a link to the old file.
+std::string newname(const std::string& path) {
+  return path + ".import-new";
+}
+std::string oldname(const std::string& path) {
+  return path + "~.import-old";
 }
 
 bool writeall(int fd, const std::string& text) {
@@ -68,9 +80,11 @@ bool writeall(int fd, const std::string& text) {
   return true;
 }
 
-// Writes the new text to a temporary file next to the old one, with the old file's mode.
+// Writes the new text to a temporary file next to the old one, with the old file's mode. The
+// name is fixed (the import holds the game's lock), so that a later import can find what an
+// interrupted one left.
 std::string prepare(Job& job, mode_t umaskbits, WriteFaults* faults) {
-  const std::string& path = job.file->path;
+  const std::string& path = job.path;
   struct stat st {};
   if (fault(faults) || ::stat(path.c_str(), &st) != 0) {
     if (errno != ENOENT) return why("cannot examine", path);
@@ -79,10 +93,13 @@ std::string prepare(Job& job, mode_t umaskbits, WriteFaults* faults) {
     job.existed = true;
   }
   job.mode = job.existed ? (st.st_mode & 07777) : (0666 & ~umaskbits);
-  std::string tmpl = path + ".XXXXXX";
-  int fd = fault(faults) ? -1 : ::mkstemp(tmpl.data());
+  const std::string tmp = newname(path);
+  ::unlink(tmp.c_str());
+  int fd = fault(faults)
+               ? -1
+               : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return why("cannot create a temporary file for", path);
-  job.tmp = tmpl;
+  job.tmp = tmp;
   job.tmpmade = true;
   std::string error;
   if (fault(faults) || ::fchmod(fd, job.mode) != 0)
@@ -106,15 +123,12 @@ bool nolinks(int e) {
 
 // Keeps the old file under a temporary name by a hard link, to become PATH~ at the end.
 std::string linkold(Job& job, WriteFaults* faults) {
-  const std::string& path = job.file->path;
+  const std::string& path = job.path;
   if (faults && faults->nolinks) {
     job.renamemode = true;
     return "";
   }
-  std::string name = path + "~.XXXXXX";
-  int fd = fault(faults) ? -1 : ::mkstemp(name.data());
-  if (fd < 0) return why("cannot create a temporary file for", path + "~");
-  ::close(fd);
+  const std::string name = oldname(path);
   ::unlink(name.c_str());
   if (fault(faults) || ::link(path.c_str(), name.c_str()) != 0) {
     if (!nolinks(errno)) return why("cannot link", path);
@@ -147,7 +161,7 @@ std::string rollback(std::vector<Job>& jobs) {
   };
   for (auto it = jobs.rbegin(); it != jobs.rend(); ++it) {
     Job& job = *it;
-    const std::string& path = job.file->path;
+    const std::string& path = job.path;
     if (job.placed) {
       if (!job.existed)
         ::unlink(path.c_str());
@@ -214,11 +228,29 @@ std::string porttext(const std::vector<PortSlot>& ports) {
   return out;
 }
 
-std::string savefiles(const std::vector<OutFile>& files, WriteFaults* faults) {
+std::string resolvelink(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4095) + 1, '\0');
+    const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<size_t>(n) >= target.size()) return at;
+    target.resize(static_cast<size_t>(n));
+    at = target.starts_with('/') ? target : dirof(at) + "/" + target;
+  }
+  return at;
+}
+
+std::string savefiles(const std::vector<OutFile>& files, WriteFaults* faults,
+                      const std::string& journal) {
   const mode_t umaskbits = ::umask(0);
   ::umask(umaskbits);
   std::vector<Job> jobs(files.size());
-  for (size_t k = 0; k < files.size(); ++k) jobs[k].file = &files[k];
+  for (size_t k = 0; k < files.size(); ++k) {
+    jobs[k].file = &files[k];
+    jobs[k].path = resolvelink(files[k].path);
+  }
 
   std::string error;
   // Every new file is written and every old one linked before any is replaced.
@@ -226,9 +258,18 @@ std::string savefiles(const std::vector<OutFile>& files, WriteFaults* faults) {
     if (error.empty()) error = prepare(job, umaskbits, faults);
   for (Job& job : jobs)
     if (error.empty() && job.existed) error = linkold(job, faults);
+  // The point of no return: from here on a later import finishes what this one began.
+  bool journaled = false;
+  if (error.empty() && !journal.empty()) {
+    std::vector<JournalEntry> entries;
+    for (const Job& job : jobs)
+      entries.push_back({job.path, job.tmp, job.bak, job.existed && job.renamemode});
+    error = writejournal(journal, entries, faults);
+    journaled = error.empty();
+  }
   for (Job& job : jobs) {
     if (!error.empty()) break;
-    const std::string& path = job.file->path;
+    const std::string& path = job.path;
     if (job.existed && job.renamemode) {
       if (!renamed(path, path + "~", faults)) {
         error = why("cannot rename", path);
@@ -245,22 +286,162 @@ std::string savefiles(const std::vector<OutFile>& files, WriteFaults* faults) {
   for (Job& job : jobs) {
     if (!error.empty()) break;
     if (job.bak.empty()) continue;
-    if (!renamed(job.bak, job.file->path + "~", faults)) {
-      error = why("cannot keep the old file as", job.file->path + "~");
+    if (!renamed(job.bak, job.path + "~", faults)) {
+      error = why("cannot keep the old file as", job.path + "~");
       break;
     }
     job.bakplaced = true;
   }
-  if (error.empty()) {
-    std::vector<std::string> dirs;
-    for (const Job& job : jobs)
-      if (std::find(dirs.begin(), dirs.end(), dirof(job.file->path)) == dirs.end())
-        dirs.push_back(dirof(job.file->path));
+  std::vector<std::string> dirs;
+  for (const Job& job : jobs)
+    if (std::find(dirs.begin(), dirs.end(), dirof(job.path)) == dirs.end())
+      dirs.push_back(dirof(job.path));
+  if (error.empty())
     for (const std::string& dir : dirs)
       if (error.empty()) error = syncdir(dir, faults);
-  }
+  if (faults && faults->stopped) return error;
   if (!error.empty()) error += rollback(jobs);
+  if (journaled) {
+    // Done or undone: either way the journal has nothing left to finish.
+    if (fault(faults) || ::unlink(journal.c_str()) != 0) {
+      if (error.empty()) error = why("cannot remove", journal);
+    } else if (std::string e = syncdir(dirof(journal), faults); error.empty()) {
+      error = e;
+    }
+  }
   return error;
+}
+
+std::string writejournal(const std::string& journal, const std::vector<JournalEntry>& entries,
+                         WriteFaults* faults) {
+  std::string text = std::string(kJournalHeader) + "\n";
+  for (const JournalEntry& e : entries) {
+    for (const std::string* name : {&e.path, &e.tmp, &e.bak})
+      if (name->find('\n') != std::string::npos)
+        return "cannot name " + *name + " in " + journal + ": it holds a line break";
+    text += "file " + e.path + "\nnew " + e.tmp + "\n";
+    if (!e.bak.empty()) text += "old " + e.bak + "\n";
+    if (e.renameold) text += "rename-old\n";
+    text += "end\n";
+  }
+  // Written whole beside its place and renamed there, so that no half journal is ever read.
+  const std::string tmp = journal + ".new";
+  ::unlink(tmp.c_str());
+  int fd = fault(faults)
+               ? -1
+               : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return why("cannot create", tmp);
+  std::string error;
+  if (fault(faults) || !writeall(fd, text))
+    error = why("cannot write", tmp);
+  else if (fault(faults) || ::fsync(fd) != 0)
+    error = why("cannot flush", tmp);
+  if (::close(fd) != 0 && error.empty()) error = why("cannot close", tmp);
+  if (error.empty() && !renamed(tmp, journal, faults)) error = why("cannot rename", tmp);
+  if (error.empty()) error = syncdir(dirof(journal), faults);
+  if (!error.empty() && !(faults && faults->stopped)) {
+    ::unlink(tmp.c_str());
+    ::unlink(journal.c_str());
+  }
+  return error;
+}
+
+bool readjournal(const std::string& text, std::vector<JournalEntry>& entries) {
+  entries.clear();
+  size_t at = 0;
+  auto line = [&](std::string& out) {
+    const size_t end = text.find('\n', at);
+    if (end == std::string::npos) return false;
+    out = text.substr(at, end - at);
+    at = end + 1;
+    return true;
+  };
+  std::string l;
+  if (!line(l) || l != kJournalHeader) return false;
+  JournalEntry e;
+  bool open = false;
+  while (line(l)) {
+    if (l.starts_with("file ") && !open) {
+      e = JournalEntry{l.substr(5), "", "", false};
+      open = true;
+    } else if (l.starts_with("new ") && open) {
+      e.tmp = l.substr(4);
+    } else if (l.starts_with("old ") && open) {
+      e.bak = l.substr(4);
+    } else if (l == "rename-old" && open) {
+      e.renameold = true;
+    } else if (l == "end" && open && !e.path.empty() && !e.tmp.empty()) {
+      entries.push_back(e);
+      open = false;
+    } else {
+      return false;
+    }
+  }
+  return !open && at == text.size();
+}
+
+std::string finishimport(const std::string& journal, const std::vector<std::string>& paths,
+                         std::string& done) {
+  done.clear();
+  std::string text;
+  int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno != ENOENT) return why("cannot read", journal);
+  std::vector<std::string> dirs;
+  auto touched = [&](const std::string& path) {
+    if (std::find(dirs.begin(), dirs.end(), dirof(path)) == dirs.end()) dirs.push_back(dirof(path));
+  };
+  if (fd >= 0) {
+    char buf[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    const int readerrno = errno;
+    ::close(fd);
+    if (n < 0) {
+      errno = readerrno;
+      return why("cannot read", journal);
+    }
+    std::vector<JournalEntry> entries;
+    if (!readjournal(text, entries))
+      return journal +
+             " is not a journal this import can finish; look at it, and remove it to go on";
+    // The new files were whole and on the disk before the journal was written: carry every
+    // rename out that had not happened yet.
+    std::string finished;
+    for (const JournalEntry& e : entries) {
+      touched(e.path);
+      if (pathexists(e.tmp)) {
+        if (e.renameold && pathexists(e.path) &&
+            ::rename(e.path.c_str(), (e.path + "~").c_str()) != 0)
+          return why("cannot rename", e.path);
+        if (::rename(e.tmp.c_str(), e.path.c_str()) != 0) return why("cannot replace", e.path);
+      }
+      if (!e.bak.empty() && pathexists(e.bak) &&
+          ::rename(e.bak.c_str(), (e.path + "~").c_str()) != 0)
+        return why("cannot keep the old file as", e.path + "~");
+      finished += (finished.empty() ? "" : ", ") + e.path;
+    }
+    for (const std::string& dir : dirs)
+      if (std::string error = syncdir(dir, nullptr); !error.empty()) return error;
+    if (::unlink(journal.c_str()) != 0) return why("cannot remove", journal);
+    if (std::string error = syncdir(dirof(journal), nullptr); !error.empty()) return error;
+    done = "finished an interrupted import: " + finished;
+  }
+  // Temporary files of an import stopped before its journal: their import changed nothing.
+  bool removed = false;
+  for (const std::string& p : paths) {
+    const std::string path = resolvelink(p);
+    for (const std::string& tmp : {newname(path), oldname(path)})
+      if (::unlink(tmp.c_str()) == 0) {
+        removed = true;
+        touched(path);
+      }
+  }
+  if (::unlink((journal + ".new").c_str()) == 0) removed = true;
+  if (removed) {
+    for (const std::string& dir : dirs) syncdir(dir, nullptr);
+    if (done.empty()) done = "removed the temporary files of an interrupted import";
+  }
+  return "";
 }
 
 }  // namespace warpnav

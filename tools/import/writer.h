@@ -34,12 +34,42 @@ struct WriteFaults {
   int error = 5;  // EIO
   bool nolinks = false;
   int steps = 0;
+  // The step numbered `stopat` stops the writer dead, as a kill would: nothing is undone after it.
+  int stopat = -1;
+  bool stopped = false;
 };
 
 // Replaces every file with its text: each is written to a temporary file in its directory,
 // flushed to the disk and closed, the previous file is kept as PATH~, and only when all are
-// prepared are they renamed into place. Returns "" on success, else why it failed; then every
-// file is as it was and no temporary file is left.
-std::string savefiles(const std::vector<OutFile>& files, WriteFaults* faults = nullptr);
+// prepared are they renamed into place. A file that is a symbolic link keeps it: the file it
+// leads to is replaced, in its own directory. With `journal` (the caller holds the game's lock)
+// the temporary files are named there, synced, before the first rename, and the journal is
+// removed at the end. Returns "" on success, else why it failed; then every file is as it was
+// and no temporary file is left.
+std::string savefiles(const std::vector<OutFile>& files, WriteFaults* faults = nullptr,
+                      const std::string& journal = "");
+
+// Where a symbolic link leads, followed to the end (the path itself when it is none).
+std::string resolvelink(const std::string& path);
+
+// One file of the journal: the file replaced, its new text's temporary file, the link to the old
+// file (empty: none), and whether the old file is to be renamed to PATH~ (no hard links there).
+struct JournalEntry {
+  std::string path, tmp, bak;
+  bool renameold = false;
+  bool operator==(const JournalEntry&) const = default;
+};
+inline constexpr const char* kJournalHeader = "warpnav-import journal 1";
+
+// Writes the journal whole (a temporary file, synced, renamed into place, its directory synced).
+std::string writejournal(const std::string& journal, const std::vector<JournalEntry>& entries,
+                         WriteFaults* faults = nullptr);
+// Reads a journal's text; false when it is not one.
+bool readjournal(const std::string& text, std::vector<JournalEntry>& entries);
+// Under the game's lock: finishes the import a journal names (every rename it had not made) and
+// removes the journal, then removes the temporary files an import stopped earlier left beside
+// `paths`. `done` says what was found, "" for nothing. Returns "" or why it failed.
+std::string finishimport(const std::string& journal, const std::vector<std::string>& paths,
+                         std::string& done);
 
 }  // namespace warpnav

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "platform/console/cp437.h"
@@ -70,6 +71,22 @@ void scrollup(int fromrow) {
 }
 
 }  // namespace
+
+namespace {
+std::function<void()> keyidle;
+}  // namespace
+
+void setkeyidle(std::function<void()> idle) {
+  keyidle = std::move(idle);
+}
+
+void runkeyidle() {
+  if (keyidle) keyidle();
+}
+
+bool haskeyidle() {
+  return static_cast<bool>(keyidle);
+}
 
 void ConsoleBackend::report(std::string_view message) {
   std::fwrite(message.data(), 1, message.size(), stderr);

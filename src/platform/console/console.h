@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -115,6 +116,13 @@ int getch();
 // The whole next key, so that no half of a two-part key is left for the next reader.
 KeyEvent readkey();
 int kbhit();
+
+// While a person is awaited at a key, `idle` runs about once a second (the terminal's waits; a
+// key script never waits). Empty: nothing runs. The caller keeps what `idle` uses alive.
+void setkeyidle(std::function<void()> idle);
+// Runs the idle work, if any: what a backend calls when a second has passed without a key.
+void runkeyidle();
+bool haskeyidle();
 
 // Marks the next wait for a key as the page pause's (batch mode writes the screen there).
 void pausewait();

@@ -408,8 +408,13 @@ int readcurses(wint_t& ch, bool wait) {
     }
     if (!wait) return ERR;
     pollfd p{term.infd, POLLIN, 0};
-    int n = ::poll(&p, 1, -1);
+    // With idle work (the menu's look at the files) the wait wakes once a second for it.
+    int n = ::poll(&p, 1, haskeyidle() ? 1000 : -1);
     if (n < 0 && errno == EINTR) continue;  // a resize or a stop: curses or the flag tells next
+    if (n == 0) {
+      runkeyidle();
+      continue;
+    }
     int pending = 0;
     bool eof = n > 0 && (p.revents & (POLLIN | POLLHUP)) &&
                ::ioctl(term.infd, FIONREAD, &pending) == 0 && pending == 0;

@@ -209,6 +209,33 @@ TEST_F(TerminalTest, RunsTheMenuAndGivesTheTerminalBack) {
   EXPECT_EQ(last_.find("Command:"), std::string::npos) << last_;
 }
 
+// Files replaced while the menu's question waits, with a reply half typed: the message line
+// tells of them within two seconds, the reply stays, and the command shows the new sector.
+TEST_F(TerminalTest, FilesChangingAtTheMenuAreToldAndUsed) {
+  start(80, 24);
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  keys("x");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  keys("1");
+  ASSERT_TRUE(waitrow(11, "Command: 1")) << last_;
+  dir_.write("t.sct.new", test::warpfile({"1 2", "2 1", "5 1 2"}));
+  ASSERT_EQ(std::rename(dir_.file("t.sct.new").c_str(), dir_.file("t.sct").c_str()), 0);
+  const auto changed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(waitany("Files changed: 1 sector newly explored")) << last_;
+  EXPECT_LE(std::chrono::steady_clock::now() - changed, std::chrono::milliseconds(2000));
+  EXPECT_NE(row(11).find("Command: 1"), std::string::npos) << "the reply typed stays:\n" << last_;
+  keys("Enter");
+  ASSERT_TRUE(waitrow(11, "Sector number:")) << last_;
+  EXPECT_EQ(last_.find("Files changed"), std::string::npos) << "a key took the message away";
+  keys("5 Enter");
+  ASSERT_TRUE(waitany("Warps out:")) << last_;
+  EXPECT_NE(last_.find("Warps out:       1      2"), std::string::npos) << last_;
+  keys("x");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  keys("0 Enter");
+  ASSERT_TRUE(waitany("EXITED:0")) << last_;
+}
+
 TEST_F(TerminalTest, ControlCEndsTheProgramAndRestoresTheTerminal) {
   start(100, 30);
   ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
