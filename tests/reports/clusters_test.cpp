@@ -137,19 +137,15 @@ TEST(ClustersTest, FilloutMarksOnlySectorsGoneOnFrom) {
   EXPECT_TRUE(empty(l));
 }
 
-TEST(ClustersTest, DisplayClusterPrintsAndEmpties) {
+TEST(ClustersTest, DisplayClusterPrintsAGroupAndCountsIt) {
   scripted("");
   outputwindow();
-  SectorList l;
   Pager n{13, 4};
-  display_cluster(l, 3, n);
-  EXPECT_EQ(n.count, 4);
-  addtolist(l, 34, 0, 0);
-  addtolist(l, 56, 0, 0);
-  display_cluster(l, 12, n);
+  display_cluster(PortGroup{12, 34, 56}, n);
   EXPECT_EQ(n.count, 5);
-  EXPECT_TRUE(empty(l));
-  EXPECT_EQ(test::windowrows(), (std::vector<std::string>{"(12 34 56)"}));
+  display_cluster(PortGroup{7, 3}, n);
+  EXPECT_EQ(n.count, 6);
+  EXPECT_EQ(test::windowrows(), (std::vector<std::string>{"(12 34 56)", "(7 3)"}));
 }
 
 // Pairs 2k-1 <-> 2k for k = 1..count, all buying equipment: `count` groups.
