@@ -20,6 +20,7 @@ struct HomeSector {
   int zero3 = kNoRoute;  // to the second "class 0" sector
   int starport = kNoRoute;
   int portclass = 0;
+  bool operator==(const HomeSector&) const = default;
 };
 
 // The answer of command 6: the reference sectors found in the notes (0 for none) and the
@@ -29,6 +30,7 @@ struct Homes {
   int zero3 = 0;
   int starport = 0;  // from a "Stargate" note, or else a "Starport" one
   std::vector<HomeSector> sectors;
+  bool operator==(const Homes&) const = default;
 };
 
 // The home sectors within `mdist` warps (the range of every search). The first candidate's

@@ -19,6 +19,7 @@ struct NearSector {
   int16_t sector = 0;
   int16_t distance = 0;
   int portclass = 0;  // 0 for pockets and unexplored sectors
+  bool operator==(const NearSector&) const = default;
 };
 
 // The answer of command 9 from an explored sector: whether the start is itself a feature of the

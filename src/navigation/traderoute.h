@@ -34,6 +34,7 @@ struct TradeRoute {
   std::array<Flow, kGoodsCount> goods{};
   bool hasdistance = false;
   int distance = kNoRoute;
+  bool operator==(const TradeRoute&) const = default;
 };
 
 // The trade routes of command 4, in its order, for the minimum percentage `perc` (0 to 100), the

@@ -109,6 +109,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {"(5 9 20 14)"}}),
     [](const ::testing::TestParamInfo<GroupCase>& info) { return info.param.name; });
 
+TEST(ClustersTest, FindPortGroupsGivesEachGroupStartFirst) {
+  using Groups = std::vector<PortGroup>;
+  // 5-9-14 both ways, 20 leading one way to 14; 30-31 and 31-32 both ways, with 32 a seller.
+  SectorTable w = makewarps("5 9\n9 5 14\n14 9\n20 14\n30 31\n31 30 32\n32 31\n");
+  PortTree p = makeports(buyer(5) + "\n" + buyer(9) + "\n" + buyer(14) + "\n" + buyer(20) + "\n" +
+                         buyer(30) + "\n" + buyer(31) + "\n" + seller(32) + "\n");
+  EXPECT_EQ(findportgroups(w, p.root, porttest), (Groups{{5, 9, 14}, {20, 14}, {30, 31}}));
+  // The growth's marks stay for the command loop to clear: every sector gone on from, but 20,
+  // which no warp leads to, cannot take one.
+  for (int s : {5, 9, 30}) EXPECT_TRUE(avoided(w, s)) << s;
+  for (int s : {14, 20, 31, 32}) EXPECT_FALSE(avoided(w, s)) << s;
+
+  resetavoid(w);
+  PortTree none = makeports(seller(5) + "\n" + seller(9) + "\n");
+  EXPECT_EQ(findportgroups(w, none.root, porttest), Groups{});
+}
+
 TEST(ClustersTest, PorttestPassesBuyersOfEquipmentOnly) {
   PortTree p = makeports(buyer(5) + "\n" + seller(6) + "\n7 -1 1% -1 1% -1 1%\n");
   EXPECT_EQ(porttest(5, p.root), 1);
