@@ -136,8 +136,8 @@ void traderoute(SectorTable& path, const _port* ports) {
       "Starting sector [none]: ", [](int a, int n) { return a >= 0 && a <= n; }, sectors);
   outputwindow();
   textcolor(7);
-  // A pair that trades one way only was once written and then deleted with its line; as the
-  // window below the cursor is always empty, leaving it out draws the same screen.
+  // Only routes are drawn: a pair that trades one way only leaves no trace on the screen, its
+  // line being the empty one below the cursor.
   for (const TradeRoute& route : findtraderoutes(path, ports, perc, volume, source)) {
     for (size_t g = 0; g < std::size(kGoods); ++g) {
       if (route.goods[g] == Flow::toa) cprintf(kGoods[g].toleft, route.a, route.b);
