@@ -80,7 +80,8 @@ std::string gamebasename(const std::string& name) {
 }
 
 LoadResult loaduniverse(const GameFiles& files, Universe& u, int sectors,
-                        const std::function<void(LoadStep)>& progress) {
+                        const std::function<void(LoadStep)>& progress,
+                        [[maybe_unused]] std::vector<SkippedLine>* skipped) {
   auto step = [&](LoadStep s) {
     if (progress) progress(s);
   };
