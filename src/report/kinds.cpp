@@ -2,6 +2,7 @@
 #include "report/kinds.h"
 
 #include "report/listings.h"
+#include "report/searches.h"
 
 namespace warpnav {
 
@@ -25,6 +26,18 @@ const std::vector<Kind>& kinds() {
        {"sector", "depth", "class"},
        pocketskind},
       {"oneway", "3", "warps that do not lead back", {}, {"from", "to"}, onewaykind},
+      {"routes",
+       "4",
+       "pairs of adjacent ports that trade goods both ways",
+       {
+           {"percent", "P", OptionType::number, true, "the minimum trade percentage, 0 to 100"},
+           {"volume", "V", OptionType::number, true, "the minimum trade volume"},
+           {"from", "S", OptionType::sector, false,
+            "the sector each route's distance is counted from (none: no distances)"},
+       },
+       {"a", "b", "aclass", "bclass", "toa", "tob", "distance"},
+       routeskind,
+       routescheck},
       {"classes",
        "5",
        "the ports of one class",
@@ -35,6 +48,14 @@ const std::vector<Kind>& kinds() {
        {"sector", "class"},
        classeskind,
        classescheck},
+      {"homes",
+       "6",
+       "possible home sectors, with their distances to Terra and to the sectors the notes name",
+       {
+           {"distance", "D", OptionType::number, true, "the largest distance to allow, in warps"},
+       },
+       {"sector", "incoming", "warps", "terra", "class0", "starport", "class"},
+       homeskind},
       {"course",
        "7",
        "the shortest course between two sectors, at most 20 warps",
@@ -44,6 +65,17 @@ const std::vector<Kind>& kinds() {
        },
        {"distance", "path"},
        coursekind},
+      {"nearest",
+       "9",
+       "the nearest ports, pockets or unexplored sectors around a sector",
+       {
+           {"kind", "K", OptionType::word, true, "what to look for", "port pocket unexplored"},
+           {"from", "S", OptionType::sector, true, "the sector to search from"},
+           {"distance", "D", OptionType::number, true, "how many warps to search"},
+       },
+       {"sector", "distance", "class"},
+       nearestkind},
+      {"rob", "10", "groups of adjacent ports that buy equipment", {}, {"sectors"}, robkind},
       {"stats",
        "99",
        "explored sectors, ports and the quality findings counted",
