@@ -1,10 +1,12 @@
-// Commands 1, 2, 3, 5, 7 and 99 as records: each calls the command's own function for its data.
+// Commands 1, 2, 3, 5, 7 and 99 and the quality findings as records: each calls the command's own
+// function for its data.
 #include "report/listings.h"
 
 #include "navigation/route.h"
 #include "reports/classify.h"
 #include "reports/display.h"
 #include "reports/pockets.h"
+#include "reports/quality.h"
 #include "reports/stats.h"
 #include "universe/portclass.h"
 
@@ -93,7 +95,29 @@ std::vector<Record> coursekind(ReportInput& in) {
 std::vector<Record> statskind(ReportInput& in) {
   int ports = 0;
   nports(in.universe.ports.root, ports);
-  return {Record{{"explored", nwarps(in.universe.warps)}, {"ports", ports}}};
+  Record r{{"explored", nwarps(in.universe.warps)}, {"ports", ports}};
+  const std::vector<Finding> findings = qualityfindings(in.universe, in.skipped);
+  for (FindingKind kind : kFindingKinds) {
+    int count = 0;
+    for (const Finding& f : findings) count += f.kind == kind;
+    r.push_back(Field{findingname(kind), count});
+  }
+  return {std::move(r)};
+}
+
+std::vector<Record> qualitykind(ReportInput& in) {
+  std::vector<Record> results;
+  for (const Finding& f : qualityfindings(in.universe, in.skipped)) {
+    const bool line = f.kind == FindingKind::line;
+    results.push_back(Record{{"kind", findingname(f.kind)},
+                             {"file", line ? Value(f.file) : Value()},
+                             {"line", line ? Value(f.line) : Value()},
+                             {"sector", f.sector ? Value(f.sector) : Value()},
+                             {"sectors", numberlist(f.sectors)},
+                             {"text", f.text},
+                             {"reading", line ? Value(f.reading) : Value()}});
+  }
+  return results;
 }
 
 }  // namespace warpnav

@@ -1,4 +1,5 @@
-// The kinds that answer the listings and searches of the menu's commands 1, 2, 3, 5, 7 and 99.
+// The kinds that answer the listings and searches of the menu's commands 1, 2, 3, 5, 7 and 99,
+// and the quality report.
 #pragma once
 
 #include <string>
@@ -15,5 +16,6 @@ std::vector<Record> classeskind(ReportInput& in);
 std::string classescheck(const Record& query, int sectors);
 std::vector<Record> coursekind(ReportInput& in);
 std::vector<Record> statskind(ReportInput& in);
+std::vector<Record> qualitykind(ReportInput& in);
 
 }  // namespace warpnav

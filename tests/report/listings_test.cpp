@@ -2,6 +2,8 @@
 // warpnav-report for the same question, on the example and on generated universes.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "report/screens.h"
 
 namespace warpnav {
@@ -180,11 +182,59 @@ TEST_P(ReportListingsTest, StatsAsCommandNinetyNineShowsThem) {
   EXPECT_EQ(integer(at(results(doc)[0], "ports")), ports);
 }
 
+TEST_P(ReportListingsTest, StatsCountTheQualityFindings) {
+  const Value stats = report("stats");
+  const Value quality = report("quality");
+  ASSERT_EQ(results(stats).size(), 1u);
+  std::map<std::string, long long> counted;
+  for (const Value& f : results(quality)) ++counted[test::text(at(f, "kind"))];
+  // The generator keeps its files clean: only unexplored targets, ports and unreachable sectors.
+  EXPECT_EQ(counted.size(), 3u);
+  EXPECT_GT(counted["unexplored"], 0);
+  for (const char* kind : {"line", "self", "twice", "unexplored", "port", "unreachable"})
+    EXPECT_EQ(integer(at(results(stats)[0], kind)), counted[kind]) << kind;
+}
+
 INSTANTIATE_TEST_SUITE_P(Universes, ReportListingsTest, ::testing::Values(0, 1000, 20000, 30000),
                          [](const auto& info) {
                            return info.param ? "Generated" + std::to_string(info.param)
                                              : std::string("Example");
                          });
+
+TEST(ReportQualityTest, LinesAndWarpsOfAHandKeptUniverse) {
+  test::TempDir dir;
+  dir.write("q.sct", "1 2 3\n2 1 1\n3 1 3\n4 0 7\n7\n5 4 x\n6 0\n7 0\n");
+  dir.write("q.prt", "1 0\n2 3 5% 4 6\n");
+  dir.write("q.not", "1 home\n9 too far\n");
+  const test::RunResult r =
+      test::runreport(dir.path, {"--sectors", "7", "--format", "json", "quality", "q"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Value doc;
+  std::string error;
+  ASSERT_TRUE(test::parsejson(r.out, doc, error)) << error;
+  std::vector<std::string> got;
+  for (const Value& f : results(doc)) {
+    std::string line = test::text(at(f, "kind")) + " " + test::text(at(f, "file")) + ":" +
+                       std::to_string(integer(at(f, "line"))) + " " +
+                       std::to_string(integer(at(f, "sector"))) + " [";
+    for (int x : ints(at(f, "sectors"))) line += " " + std::to_string(x);
+    got.push_back(line + " ] " + test::text(at(f, "text")) + " | " + test::text(at(f, "reading")));
+  }
+  const std::vector<std::string> expected = {
+      "line q.prt:2 2 [ ] 2 3 5% 4 6 | sector 2: no port",
+      "line q.sct:4 4 [ ] 4 0 7 | sector 4: unexplored",
+      "line q.sct:5 -1 [ ] 7 | skipped: shorter than 3 characters",
+      "line q.sct:6 5 [ ] 5 4 x | sector 5: warps 4",
+      "line q.not:2 -1 [ ] 9 too far | a note of sector 9, beyond the universe",
+      "self :-1 3 [ 3 ] a warp to the sector itself | ",
+      "twice :-1 2 [ 1 ] warp to 1 listed more than once | ",
+      "unexplored :-1 4 [ 5 ] unexplored; 1 warp leads here | ",
+      "unreachable :-1 5 [ ] no explored sector's warp leads here | ",
+  };
+  EXPECT_EQ(got, expected);
+  EXPECT_TRUE(at(results(doc)[5], "file").isnull());
+  EXPECT_TRUE(at(results(doc)[5], "reading").isnull());
+}
 
 }  // namespace
 }  // namespace warpnav
