@@ -70,6 +70,56 @@ bool anyrow(std::string_view) {
   return true;
 }
 
+// The fields as a script meets them, on small universes: a route's goods by name and its distance
+// only with --from (null where there is no route), a home sector's "class 0" pieces as
+// [sector, distance] pairs, nulls as empty CSV cells.
+TEST(ReportSearchesFieldsTest, RoutesAndHomesAsWritten) {
+  test::TempDir dir;
+  dir.write("t.sct", test::warpfile({"1 10", "10 20", "20 10"}));
+  dir.write("t.prt",
+            test::portfile({"10 500 80% -600 90% 300 50%", "20 -400 70% 700 60% 200 40%"}));
+  const std::string route =
+      R"({"a": 20, "b": 10, "aclass": 6, "bclass": 5, "toa": ["fuelore"], "tob": ["organics"])";
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case routes[] = {
+      {{"--format", "json", "routes", "--percent", "0", "--volume", "0", "t"},
+       R"({"game": "t", "sectors": 1000, "kind": "routes", "query": {"percent": 0, "volume": 0}, "results": [)"
+       "\n  " +
+           route + "}\n]}\n"},
+      {{"--format", "json", "routes", "--percent", "0", "--volume", "0", "--from", "5", "t"},
+       R"({"game": "t", "sectors": 1000, "kind": "routes", "query": {"percent": 0, "volume": 0, "from": 5}, "results": [)"
+       "\n  " +
+           route + ", \"distance\": null}\n]}\n"},
+      {{"--format", "csv", "routes", "--percent", "0", "--volume", "0", "--from", "1", "t"},
+       "a,b,aclass,bclass,toa,tob,distance\r\n20,10,6,5,fuelore,organics,2\r\n"},
+      {{"--format", "csv", "routes", "--percent", "91", "--volume", "0", "t"},
+       "a,b,aclass,bclass,toa,tob,distance\r\n"},
+  };
+  for (const Case& c : routes) {
+    const test::RunResult r = test::runreport(dir.path, c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+  }
+
+  dir.write("h.sct", test::warpfile({"1 2 5", "2 1", "5 1 6", "6 7 9", "7 8 11", "8 1 7", "11 12",
+                                     "12 11 40", "40 41 43", "41 42", "42 1 41", "43 41"}));
+  dir.write("h.prt", test::portfile({"8 500 50% -100 50% -100 50%"}));
+  dir.write("h.not", "12 Starport here\n8 a class 0 port\n40 class 0 port\n");
+  const test::RunResult h =
+      test::runreport(dir.path, {"--format", "csv", "homes", "--distance", "7", "h"});
+  EXPECT_EQ(h.status, 0) << h.err;
+  EXPECT_EQ(h.out,
+            "sector,incoming,warps,terra,class0,starport,class\r\n"
+            "5,1,2,1,\"40,5 8,3\",4,\r\n"
+            "8,1,2,1,\"40,4 8,0\",3,3\r\n"
+            "12,1,2,4,\"40,1\",0,\r\n"
+            "40,1,2,3,\"40,0 8,7\",,\r\n"
+            "42,1,2,1,\"40,7 8,5\",6,\r\n");
+}
+
 // The sizes compared: 0 is the example universe.
 class ReportSearchesTest : public ::testing::TestWithParam<int> {
  protected:
