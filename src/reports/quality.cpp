@@ -38,45 +38,50 @@ Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skip
                                static_cast<uint32_t>(sectors.size())});
     all.sectors.insert(all.sectors.end(), sectors.begin(), sectors.end());
   };
-  // One pass over the lists: warps to the sector itself and warps listed again (rare, kept
-  // aside), and every other warp as a (target, source) pair, sources ascending. The lists are
-  // sorted: a warp listed twice stands next to itself, and is one finding however often listed.
+  // The lists are sorted: a warp listed twice stands next to itself, and is one finding however
+  // often it is listed. `leads`: the warp in slot i leads to another sector, listed there first.
+  auto again = [](const _warp& w, int i) {
+    return i > 0 && w.warp[static_cast<size_t>(i - 1)] == w.warp[static_cast<size_t>(i)];
+  };
+  auto leads = [&](const _warp& w, int i) {
+    const int t = w.warp[static_cast<size_t>(i)];
+    return t != w.sector && t <= n && !again(w, i);
+  };
+  // First pass: the rare warps to the sector itself and warps listed again, and for every target
+  // the number of sectors leading there.
+  std::vector<int> start(static_cast<size_t>(n) + 3, 0);
   std::vector<std::pair<int, int>> self, twice;
-  std::vector<std::pair<int, int>> pairs;
-  pairs.reserve(warps.size() * 3);
-  std::vector<int> start(static_cast<size_t>(n) + 2, 0);
   for (const auto& slot : warps) {
     if (!slot) continue;
     const int s = slot->sector;
-    int last = 0, before = 0;  // the previous two warps of the list
-    for (int i = 0; i < kMaxWarps && slot->warp[static_cast<size_t>(i)] != 0; ++i) {
+    for (int i = 0, count = countwarps(*slot); i < count; ++i) {
       const int t = slot->warp[static_cast<size_t>(i)];
-      const bool again = t == last;
-      if (t == s) {
-        if (!again) self.emplace_back(s, t);
-      } else if (again) {
-        if (t != before) twice.emplace_back(s, t);
-      } else if (t <= n) {
-        pairs.emplace_back(t, s);
+      if (leads(*slot, i))
         ++start[static_cast<size_t>(t) + 1];
-      }
-      before = last;
-      last = t;
+      else if (t == s && !again(*slot, i))
+        self.emplace_back(s, t);
+      else if (t != s && again(*slot, i) && !again(*slot, i - 1))
+        twice.emplace_back(s, t);
     }
   }
   for (const auto& [s, t] : self) add(FindingKind::self, s, std::span<const int>(&t, 1));
   for (const auto& [s, t] : twice) add(FindingKind::twice, s, std::span<const int>(&t, 1));
-  // For every sector, the explored sectors other than itself whose lists lead there, once each,
-  // ascending: entries start[t] to start[t + 1] - 1 of `from`.
+  // Second pass, backwards: after the running sum start[t + 1] is where the sources of target t
+  // end; each is counted down as one is placed, so that they come out ascending and start[t + 1]
+  // ends where they begin, start[t + 2] where they end.
   for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-  std::vector<int> from(pairs.size());
-  {
-    std::vector<int> fill(start.begin(), start.end() - 1);
-    for (const auto& [t, s] : pairs) from[static_cast<size_t>(fill[static_cast<size_t>(t)]++)] = s;
+  std::vector<int> from(static_cast<size_t>(start.back()));
+  for (auto slot = warps.rbegin(); slot != warps.rend(); ++slot) {
+    if (!*slot) continue;
+    for (int i = countwarps(**slot); i-- > 0;)
+      if (leads(**slot, i)) {
+        const auto t = static_cast<size_t>((*slot)->warp[static_cast<size_t>(i)]);
+        from[static_cast<size_t>(--start[t + 1])] = (*slot)->sector;
+      }
   }
   auto into = [&](int t) {
-    return std::span<const int>(from.data() + start[static_cast<size_t>(t)],
-                                from.data() + start[static_cast<size_t>(t) + 1]);
+    return std::span<const int>(from.data() + start[static_cast<size_t>(t) + 1],
+                                from.data() + start[static_cast<size_t>(t) + 2]);
   };
   for (int t = 1; t <= n; ++t)
     if (!getsector(warps, t) && !into(t).empty()) add(FindingKind::unexplored, t, into(t));
