@@ -7,7 +7,8 @@
 namespace warpnav {
 
 const std::vector<Kind>& kinds() {
-  // One row a kind: name, command, about, options, table columns, function (and check).
+  // One row a kind: name, command, about, options, table columns, function (then its check and
+  // whether it looks at the skipped lines).
   // clang-format off
   static const std::vector<Kind> table = {
       {"sector", "1", "one sector's report: port, warps out and in, notes",
@@ -45,9 +46,9 @@ const std::vector<Kind>& kinds() {
       {"rob", "10", "groups of adjacent ports that buy equipment", {}, {"sectors"}, robkind},
       {"stats", "99", "explored sectors, ports and the quality findings counted", {},
        {"explored", "ports", "line", "self", "twice", "unexplored", "port", "unreachable"},
-       statskind},
+       statskind, nullptr, true},
       {"quality", "new", "lines the readers skipped, odd warps, where to explore next", {},
-       {"kind", "file", "line", "sector", "sectors", "text", "reading"}, qualitykind},
+       {"kind", "file", "line", "sector", "sectors", "text", "reading"}, qualitykind, nullptr, true},
   };
   // clang-format on
   return table;

@@ -303,7 +303,8 @@ int runreport(int argc, char** argv) {
     // The universe goes once the answer is made, so that writing it reuses its memory.
     Universe universe;
     std::vector<SkippedLine> skipped;
-    const LoadResult loaded = loaduniverse(files, universe, r.sectors, {}, &skipped);
+    const LoadResult loaded =
+        loaduniverse(files, universe, r.sectors, {}, r.kind->skippedlines ? &skipped : nullptr);
     if (!loaded.ok()) {
       std::fputs(loaded.message.c_str(), stderr);
       if (!loaded.message.empty() && loaded.message.back() != '\n') std::fputc('\n', stderr);
