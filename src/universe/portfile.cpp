@@ -77,6 +77,7 @@ LoadResult parseports(PieceReader& lines, PortTree& ports, int sectors,
   // something else.
   // `plain`: the line says just what was read (see readfield); otherwise the words decide.
   auto check = [&](std::string_view line, const _port* port, bool plain) {
+    if (plain && !tally.continued()) return;
     LineWord words[7] = {{x}, {0}};
     size_t count = 2;  // no port: "x 0"
     if (port) {

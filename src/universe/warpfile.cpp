@@ -67,6 +67,7 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
   // `plain`: the reader saw nothing but blanks between the numbers it read, so the line says
   // what was read; otherwise the words decide.
   auto check = [&](std::string_view line, const _warp* record, bool plain) {
+    if (plain && !tally.continued()) return;
     LineWord words[1 + kMaxWarps] = {{w}, {0}};
     size_t count = 2;  // unexplored: "w 0"
     if (record) {
