@@ -1,4 +1,5 @@
-// Command 6: the reference sectors from the notes, the candidate rule, one line per candidate.
+// Command 6: the reference sectors from the notes, the candidate rule, the candidates' figures and
+// their lines.
 #include "navigation/home.h"
 
 #include <array>
@@ -36,21 +37,19 @@ int searched(SectorTable& warp, const _warp& from, int to, int mdist) {
 
 }  // namespace
 
-void findbase(SectorTable& warp, const _port* port, const NoteList& note) {
-  Pager pager{13};
-  const int mdist = promptnumber("Max distance to allow:  ");
-  outputwindow();
+Homes findhomes(SectorTable& warp, const _port* port, const NoteList& note, int mdist) {
+  Homes homes;
   const int zero1 = kTerra;
-  const int zero2 = xrefnote(note, "class 0", 1, 0);
-  const int zero3 = xrefnote(note, "class 0", 1, zero2);
-  int starp = xrefnote(note, "Stargate", 0, 0);
-  if (starp == 0) starp = xrefnote(note, "Starport", 0, 0);
-  const std::array<int, 4> refs = {zero1, zero2, zero3, starp};
+  homes.zero2 = xrefnote(note, "class 0", 1, 0);
+  homes.zero3 = xrefnote(note, "class 0", 1, homes.zero2);
+  homes.starport = xrefnote(note, "Stargate", 0, 0);
+  if (homes.starport == 0) homes.starport = xrefnote(note, "Starport", 0, 0);
+  const std::array<int, 4> refs = {zero1, homes.zero2, homes.zero3, homes.starport};
 
   // The first candidate's searches may meet marks left from before the command, so they run as
   // searches of their own, clearing the marks as they go; after them no sector is marked, and a
   // table of distances to each reference sector answers every later candidate.
-  bool first = true, any = false;
+  bool first = true;
   std::array<std::vector<int16_t>, 4> to;
   for (int s = 1; s <= sectorcount(warp); ++s) {
     const _warp* c = getsector(warp, s);
@@ -59,11 +58,11 @@ void findbase(SectorTable& warp, const _port* port, const NoteList& note) {
     if (first) {
       first = false;
       dist[0] = searched(warp, *c, zero1, mdist);
-      if (zero2) dist[1] = searched(warp, *c, zero2, mdist);
+      if (homes.zero2) dist[1] = searched(warp, *c, homes.zero2, mdist);
       resetavoid(warp);
-      if (zero3) dist[2] = searched(warp, *c, zero3, mdist);
+      if (homes.zero3) dist[2] = searched(warp, *c, homes.zero3, mdist);
       resetavoid(warp);
-      if (starp) dist[3] = searched(warp, *c, starp, mdist);
+      if (homes.starport) dist[3] = searched(warp, *c, homes.starport, mdist);
       resetavoid(warp);
       const ReverseWarps reverse = reversewarps(warp);
       for (size_t k = 0; k < refs.size(); ++k)
@@ -73,18 +72,30 @@ void findbase(SectorTable& warp, const _port* port, const NoteList& note) {
         if (refs[k]) dist[k] = to[k][static_cast<size_t>(s - 1)];
     }
     if (dist[0] == kNoRoute) continue;
-    any = true;
+    const _port* p = getport(port, s);
+    homes.sectors.push_back({static_cast<int16_t>(s), countwarpsin(warp, s), countwarps(*c),
+                             dist[0], dist[1], dist[2], dist[3], p ? portclass(*p) : 0});
+  }
+  return homes;
+}
 
-    cprintf("Sector %4d (%d\xAE %d\xAF)", s, countwarpsin(warp, s), countwarps(*c));
-    cprintf(", %d to Terra", dist[0]);
-    if (zero2 && dist[1] != kNoRoute) cprintf(", %d to %d", dist[1], zero2);
-    if (zero3 && dist[2] != kNoRoute) cprintf(", %d to %d", dist[2], zero3);
-    if (starp && dist[3] != kNoRoute) cprintf(", %d to Starport", dist[3]);
-    if (const _port* p = getport(port, s)) cprintf(", class %d", portclass(*p));
+void findbase(SectorTable& warp, const _port* port, const NoteList& note) {
+  Pager pager{13};
+  const int mdist = promptnumber("Max distance to allow:  ");
+  outputwindow();
+  const Homes homes = findhomes(warp, port, note, mdist);
+  for (const HomeSector& h : homes.sectors) {
+    cprintf("Sector %4d (%d\xAE %d\xAF)", h.sector, h.incoming, h.warps);
+    cprintf(", %d to Terra", h.terra);
+    if (homes.zero2 && h.zero2 != kNoRoute) cprintf(", %d to %d", h.zero2, homes.zero2);
+    if (homes.zero3 && h.zero3 != kNoRoute) cprintf(", %d to %d", h.zero3, homes.zero3);
+    if (homes.starport && h.starport != kNoRoute) cprintf(", %d to Starport", h.starport);
+    if (h.portclass) cprintf(", class %d", h.portclass);
     cputs(".\n\r");
     if (pageline(pager) == Page::stop) return;
   }
-  if (!any) cprintf("No home sectors within %d %s.\n\r", mdist, mdist == 1 ? "warp" : "warps");
+  if (homes.sectors.empty())
+    cprintf("No home sectors within %d %s.\n\r", mdist, mdist == 1 ? "warp" : "warps");
 }
 
 }  // namespace warpnav

@@ -62,8 +62,24 @@ void recurseout(SectorTable& list, const _port* port, const _warp& sector, int d
   });
 }
 
-void nearestfeature(SectorTable& area, const _port* ports, int type) {
+Nearest findnearest(SectorTable& area, const _port* ports, const _warp& start, int maxdist,
+                    int type) {
+  Nearest answer;
+  answer.here = (type == kPocket && ispocket(area, start)) ||
+                (type == kPort && getport(ports, start.sector) != nullptr);
   SectorList found;
+  resetavoid(area);
+  recurseout(area, ports, start, 0, maxdist, type, found);
+  resetavoid(area);
+  answer.sectors.reserve(size(found));
+  for (const _list& e : found.entries) {
+    const _port* p = type == kPort ? getport(ports, e.from) : nullptr;
+    answer.sectors.push_back({e.from, e.dist, p ? portclass(*p) : 0});
+  }
+  return answer;
+}
+
+void nearestfeature(SectorTable& area, const _port* ports, int type) {
   Pager pager{13};
   const int16_t start = promptnumber("Starting sector: ");
   const _warp* from = getsector(area, start);
@@ -74,28 +90,25 @@ void nearestfeature(SectorTable& area, const _port* ports, int type) {
   }
   const int16_t maxdist = promptnumber("Distance to search: ");
   outputwindow();
-  if (type == kPocket && ispocket(area, *from)) {
-    cprintf("*** You are in a pocket. (%d)\n\r", start);
-    if (pageline(pager) == Page::stop) return;
-  } else if (type == kPort && getport(ports, start)) {
-    cprintf("*** There in a port in this sector. (%d)\r\n", start);
+  const Nearest answer = findnearest(area, ports, *from, maxdist, type);
+  if (answer.here) {
+    if (type == kPocket)
+      cprintf("*** You are in a pocket. (%d)\n\r", start);
+    else
+      cprintf("*** There in a port in this sector. (%d)\r\n", start);
     if (pageline(pager) == Page::stop) return;
   }
-  resetavoid(area);
-  recurseout(area, ports, *from, 0, maxdist, type, found);
-  resetavoid(area);
-  if (empty(found)) cprintf("Nothing of that kind within %d %s.\n\r", maxdist, warps(maxdist));
-  while (!empty(found)) {
-    const _list e = takefirst(found);
-    if (type == kPocket) {
-      cprintf("Sector %4d is a pocket, %2d %s away.\r\n", e.from, e.dist, warps(e.dist));
-    } else if (type == kPort) {
-      const _port* p = getport(ports, e.from);
-      cprintf("Sector %4d contains a class %d port, %2d %s away.\r\n", e.from,
-              p ? portclass(*p) : 0, e.dist, warps(e.dist));
-    } else {
-      cprintf("Sector %4d is unexplored, %2d %s away.\r\n", e.from, e.dist, warps(e.dist));
-    }
+  if (answer.sectors.empty())
+    cprintf("Nothing of that kind within %d %s.\n\r", maxdist, warps(maxdist));
+  for (const NearSector& e : answer.sectors) {
+    if (type == kPocket)
+      cprintf("Sector %4d is a pocket, %2d %s away.\r\n", e.sector, e.distance, warps(e.distance));
+    else if (type == kPort)
+      cprintf("Sector %4d contains a class %d port, %2d %s away.\r\n", e.sector, e.portclass,
+              e.distance, warps(e.distance));
+    else
+      cprintf("Sector %4d is unexplored, %2d %s away.\r\n", e.sector, e.distance,
+              warps(e.distance));
     if (pageline(pager) == Page::stop) return;
   }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "universe/sectorlist.h"
 #include "universe/universe.h"
@@ -12,6 +13,26 @@ namespace warpnav {
 inline constexpr int kPocket = 1;
 inline constexpr int kPort = 2;
 inline constexpr int kUnexplored = 3;
+
+// One feature found: its sector, its distance as the search reported it, and for ports its class.
+struct NearSector {
+  int16_t sector = 0;
+  int16_t distance = 0;
+  int portclass = 0;  // 0 for pockets and unexplored sectors
+  bool operator==(const NearSector&) const = default;
+};
+
+// The answer of command 9 from an explored sector: whether the start is itself a feature of the
+// type (a pocket, or a sector with a port: the header line), and the features, nearest first.
+struct Nearest {
+  bool here = false;
+  std::vector<NearSector> sectors;
+};
+
+// The features of `type` within `maxdist` warps of the explored sector `start`. Clears every mark
+// before and after the search.
+Nearest findnearest(SectorTable& area, const _port* ports, const _warp& start, int maxdist,
+                    int type);
 
 // Command 9: asks for the starting sector and the depth, lists the features of `type` found,
 // nearest first, pausing after every 13 lines. Called with the whole screen as the console window.

@@ -1,7 +1,8 @@
-// Command 4: the pair tests good by good, the listing with its partial lines removed, distances.
+// Command 4: the pair tests good by good, the routes they find with their distances, the listing.
 #include "navigation/traderoute.h"
 
 #include <string>
+#include <iterator>
 #include <vector>
 
 #include "navigation/route.h"
@@ -9,6 +10,7 @@
 #include "ui/input.h"
 #include "ui/pager.h"
 #include "ui/pause.h"
+#include "universe/portclass.h"
 
 namespace warpnav {
 namespace {
@@ -93,9 +95,53 @@ int ematch(const _port& one, const _port& two) {
   return one.equipment < 0 && two.equipment > 0;
 }
 
-void traderoute(SectorTable& path, const _port* ports) {
+std::vector<TradeRoute> findtraderoutes(SectorTable& path, const _port* ports, int perc, int volume,
+                                        int source) {
   const int sectors = sectorcount(path);
   std::vector<char> used(static_cast<size_t>(sectors) + 1, 0);
+  std::vector<TradeRoute> routes;
+  StartDistances start{path, source, 0, {}};
+
+  for (int p = 1; p <= sectors; ++p) {
+    const _port* walked = getport(ports, p);
+    if (!walked) continue;
+    if (const _warp* here = getsector(path, p)) {
+      for (int i = 0, n = countwarps(*here); i < n; ++i) {
+        const int sector = here->warp[static_cast<size_t>(i)];
+        const _port* other = getport(ports, sector);
+        if (!other || sector < 0 || sector > sectors || used[static_cast<size_t>(sector)] ||
+            !canwarp(getsector(path, sector), p))
+          continue;
+        TradeRoute route;
+        int f1 = 0, f2 = 0;
+        for (size_t g = 0; g < std::size(kGoods); ++g) {
+          if (trades(kGoods[g], *other, *walked, volume, perc)) {
+            route.goods[g] = Flow::toa;
+            ++f1;
+          } else if (trades(kGoods[g], *walked, *other, volume, perc)) {
+            route.goods[g] = Flow::tob;
+            ++f2;
+          }
+        }
+        if (f1 == 0 || f2 == 0) continue;
+        route.a = static_cast<int16_t>(sector);
+        route.b = static_cast<int16_t>(p);
+        route.aclass = portclass(*other);
+        route.bclass = portclass(*walked);
+        if (source != 0) {
+          route.hasdistance = true;
+          route.distance = start.to(sector);
+        }
+        routes.push_back(route);
+      }
+    }
+    used[static_cast<size_t>(p)] = 1;
+  }
+  return routes;
+}
+
+void traderoute(SectorTable& path, const _port* ports) {
+  const int sectors = sectorcount(path);
   Pager pager{13};
   const int perc = askuntil(
       "Minimum trade percentage: ", [](int a, int) { return a >= 0 && a <= 100; },
@@ -108,56 +154,28 @@ void traderoute(SectorTable& path, const _port* ports) {
       "The starting sector is 0 for none, or 1 to " + std::to_string(sectors) + ".", sectors);
   outputwindow();
   textcolor(7);
-  StartDistances start{path, source, 0, {}};
-  bool any = false;
-
-  for (int p = 1; p <= sectors; ++p) {
-    const _port* walked = getport(ports, p);
-    if (!walked) continue;
-    if (const _warp* here = getsector(path, p)) {
-      for (int i = 0, n = countwarps(*here); i < n; ++i) {
-        const int sector = here->warp[static_cast<size_t>(i)];
-        const _port* other = getport(ports, sector);
-        if (!other || sector < 0 || sector > sectors || used[static_cast<size_t>(sector)] ||
-            !canwarp(getsector(path, sector), p))
-          continue;
-        int f1 = 0, f2 = 0;
-        for (const Good& good : kGoods) {
-          if (trades(good, *other, *walked, volume, perc)) {
-            cprintf(good.toleft, sector, p);
-            ++f1;
-          }
-          if (trades(good, *walked, *other, volume, perc)) {
-            cprintf(good.toright, sector, p);
-            ++f2;
-          }
-        }
-        if (f1 > 0 && f2 > 0) {
-          any = true;
-          if (source != 0) {
-            const int d = start.to(sector);
-            if (d == 0)
-              cputs("You are already there!");
-            else if (d == kNoRoute)
-              cputs("Cannot compute distance.");
-            else
-              cprintf("Distance: %d", d);
-          }
-          // A full page ends at the pause, which clears the window; other lines end here.
-          const Page page = pageline(pager);
-          if (page == Page::stop) return;
-          if (page == Page::same) cputs("\r\n");
-        } else {
-          // The entries of this pair vanish and the cursor returns to the start of the line; the
-          // carriage return goes through the console, as it is the only screen there is.
-          delline();
-          cputs("\r");
-        }
-      }
+  // Only routes are drawn: a pair that trades one way only leaves no trace on the screen, its
+  // line being the empty one below the cursor.
+  const std::vector<TradeRoute> routes = findtraderoutes(path, ports, perc, volume, source);
+  for (const TradeRoute& route : routes) {
+    for (size_t g = 0; g < std::size(kGoods); ++g) {
+      if (route.goods[g] == Flow::toa) cprintf(kGoods[g].toleft, route.a, route.b);
+      if (route.goods[g] == Flow::tob) cprintf(kGoods[g].toright, route.a, route.b);
     }
-    used[static_cast<size_t>(p)] = 1;
+    if (route.hasdistance) {
+      if (route.distance == 0)
+        cputs("You are already there!");
+      else if (route.distance == kNoRoute)
+        cputs("Cannot compute distance.");
+      else
+        cprintf("Distance: %d", route.distance);
+    }
+    // A full page ends at the pause, which clears the window; other lines end here.
+    const Page page = pageline(pager);
+    if (page == Page::stop) return;
+    if (page == Page::same) cputs("\r\n");
   }
-  if (!any) cprintf("No trade routes of %d%% and %d.", perc, volume);
+  if (routes.empty()) cprintf("No trade routes of %d%% and %d.", perc, volume);
   cputs("\r\n");
 }
 

@@ -3,6 +3,7 @@
 
 #include "report/listings.h"
 #include "report/trips.h"
+#include "report/searches.h"
 
 namespace warpnav {
 
@@ -21,14 +22,29 @@ const std::vector<Kind>& kinds() {
       {"pockets", "2", "dead ends with one warp in and one out, with their depth", {},
        {"sector", "depth", "class"}, pocketskind},
       {"oneway", "3", "warps that do not lead back", {}, {"from", "to"}, onewaykind},
+      {"routes", "4", "pairs of adjacent ports that trade goods both ways",
+       {{"percent", "P", OptionType::number, true, "the minimum trade percentage, 0 to 100"},
+        {"volume", "V", OptionType::number, true, "the minimum trade volume"},
+        {"from", "S", OptionType::sector, false,
+         "the sector each route's distance is counted from (none: no distances)"}},
+       {"a", "b", "aclass", "bclass", "toa", "tob", "distance"}, routeskind, routescheck},
       {"classes", "5", "the ports of one class",
        {{"class", "C", OptionType::word, true,
          "a class number 1-8 or a pattern such as BBS, read as command 5 reads it"}},
        {"sector", "class"}, classeskind, classescheck},
+      {"homes", "6", "possible home sectors and their distances to Terra and noted sectors",
+       {{"distance", "D", OptionType::number, true, "the largest distance to allow, in warps"}},
+       {"sector", "incoming", "warps", "terra", "class0", "starport", "class"}, homeskind},
       {"course", "7", "the shortest course between two sectors, at most 20 warps",
        {{"from", "A", OptionType::sector, true, "the sector the course starts from"},
         {"to", "B", OptionType::sector, true, "the sector it ends at"}},
        {"distance", "path"}, coursekind},
+      {"nearest", "9", "the nearest ports, pockets or unexplored sectors around a sector",
+       {{"kind", "K", OptionType::word, true, "what to look for", "port pocket unexplored"},
+        {"from", "S", OptionType::sector, true, "the sector to search from"},
+        {"distance", "D", OptionType::number, true, "how many warps to search"}},
+       {"sector", "distance", "class"}, nearestkind},
+      {"rob", "10", "groups of adjacent ports that buy equipment", {}, {"sectors"}, robkind},
       {"trip", "14",
        "the shortest trip through stops, around avoided sectors, with the courses as short",
        {{"from", "A", OptionType::sector, true, "the explored sector the trip starts from"},

@@ -1,4 +1,4 @@
-// Command 10: the depth-first growth of port groups over the warps, and their listing.
+// Command 10: the depth-first growth of port groups over the warps, the groups, their listing.
 #include "reports/clusters.h"
 
 #include <vector>
@@ -27,25 +27,36 @@ void fillout(SectorTable& warp, const _port* port, SectorTest test, SectorList& 
   });
 }
 
-bool display_cluster(SectorList& list, int start, Pager& n) {
-  if (empty(list)) return true;
-  cprintf("(%d", start);
-  while (!empty(list)) cprintf(" %d", takefirst(list).from);
+std::vector<PortGroup> findportgroups(SectorTable& warp, const _port* port, SectorTest test) {
+  std::vector<PortGroup> groups;
+  SectorList list;
+  for (int x = 1; x <= sectorcount(warp); ++x) {
+    if (avoided(warp, x)) continue;
+    if (test(x, port)) fillout(warp, port, test, list, x - 1);
+    if (empty(list)) continue;  // no one-member groups
+    PortGroup& group = groups.emplace_back();
+    group.reserve(size(list) + 1);
+    group.push_back(static_cast<int16_t>(x));
+    while (!empty(list)) group.push_back(takefirst(list).from);
+  }
+  return groups;
+}
+
+bool display_cluster(const PortGroup& group, Pager& n) {
+  cprintf("(%d", group.front());
+  for (size_t i = 1; i < group.size(); ++i) cprintf(" %d", group[i]);
   cprintf(")\r\n");
   return pageline(n) != Page::stop;
 }
 
 void find_clusters(SectorTable& warp, const _port* port, SectorTest test) {
   Pager n{13};
-  SectorList list;
   outputwindow();
   cprintf("***  Port groups that buy equipment  ***\r\n");
   bool any = false;
-  for (int x = 1; x <= sectorcount(warp); ++x) {
-    if (avoided(warp, x)) continue;
-    if (test(x, port)) fillout(warp, port, test, list, x - 1);
-    any = any || !empty(list);
-    if (!display_cluster(list, x, n)) return;
+  for (const PortGroup& group : findportgroups(warp, port, test)) {
+    any = true;
+    if (!display_cluster(group, n)) return;
   }
   if (!any) cprintf("No ports to rob.\r\n");
 }

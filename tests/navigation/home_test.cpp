@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@
 #include "universe/portclass.h"
 
 namespace warpnav {
+
+void PrintTo(const HomeSector& h, std::ostream* os) {
+  *os << "{" << h.sector << " in " << h.incoming << " out " << h.warps << ": " << h.terra << " "
+      << h.zero2 << " " << h.zero3 << " " << h.starport << " class " << h.portclass << "}";
+}
+
 namespace {
 
 using test::makeports;
@@ -128,6 +135,33 @@ TEST(HomeTest, DistancesToTheReferenceSectors) {
             "Sector   12 (1\u00ab 2\u00bb), 4 to Terra, 1 to 40, 0 to Starport.\n"
             "Sector   40 (1\u00ab 2\u00bb), 3 to Terra, 0 to 40.\n"
             "Sector   42 (1\u00ab 2\u00bb), 1 to Terra.\n");
+}
+
+TEST(HomeTest, FindsTheCandidatesAsRecords) {
+  constexpr int N = kNoRoute;
+  SectorTable w = makewarps(kHomes);
+  PortTree p = makeports("8 500 50% -100 50% -100 50%\n");
+  addavoid(w, 41);  // a mark left from before: the first candidate's searches clear it
+  const Homes homes = findhomes(w, p.root, homenotes(), 4);
+  const Homes expected{40,
+                       8,
+                       12,
+                       {{5, 1, 2, 1, N, 3, 4, 0},
+                        {8, 1, 2, 1, 4, 0, 3, 3},
+                        {12, 1, 2, 4, 1, N, 0, 0},
+                        {40, 1, 2, 3, 0, N, N, 0},
+                        {42, 1, 2, 1, N, N, N, 0}}};
+  EXPECT_EQ(homes, expected);
+  for (int s = 1; s <= 1000; ++s) ASSERT_EQ(avoided(w, s), 0) << s;
+
+  // Without notes there are no references and no distances to them.
+  const Homes bare = findhomes(w, p.root, {}, 1);
+  EXPECT_EQ(
+      bare,
+      (Homes{0,
+             0,
+             0,
+             {{5, 1, 2, 1, N, N, N, 0}, {8, 1, 2, 1, N, N, N, 3}, {42, 1, 2, 1, N, N, N, 0}}}));
 }
 
 TEST(HomeTest, ReferenceSectorsFromTheNotes) {

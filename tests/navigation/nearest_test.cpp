@@ -18,6 +18,11 @@
 #include "universe/text.h"
 
 namespace warpnav {
+
+void PrintTo(const NearSector& e, std::ostream* os) {
+  *os << "{" << e.sector << " at " << e.distance << " class " << e.portclass << "}";
+}
+
 namespace {
 
 using test::makeports;
@@ -86,6 +91,35 @@ TEST(NearestTest, SectorReachedAtTheLimitIsNotMarkedAndIsMetAgainNearer) {
   SectorTable w = makewarps(kTriangle, 10);
   PortTree p = makeports(port(3), 10);
   EXPECT_EQ(search(w, p, 1, 2, kPort), (Found{{3, 1}}));
+}
+
+TEST(NearestTest, FindNearestGivesTheListWithClassesAndTheHeader) {
+  using Sectors = std::vector<NearSector>;
+  // 1 warps to 2 and 3, 2 to 3 and 5, 3 to 4; 5 is a pocket (one warp in, one out), 4 lists the
+  // unexplored 9. Ports: 3 of class 1 (buys, buys, sells), 5 of class 8 (buys everything).
+  SectorTable w = makewarps("1 2 3\n2 3 5\n3 4\n4 3 9\n5 2\n", 10);
+  PortTree p = makeports(port(3) + "\n5 -1 1% -1 1% -1 1%\n", 10);
+  addavoid(w, 2);  // marks from before make no difference: the search clears them first
+
+  Nearest n = findnearest(w, p.root, *getsector(w, 1), 5, kPort);
+  EXPECT_FALSE(n.here);
+  // 3 is met first through 2 and gone on from there, so it stays 2 warps away.
+  EXPECT_EQ(n.sectors, (Sectors{{3, 2, 1}, {5, 2, 8}}));
+  for (int s = 1; s <= 10; ++s) ASSERT_EQ(avoided(w, s), 0) << s;
+
+  n = findnearest(w, p.root, *getsector(w, 3), 5, kPort);
+  EXPECT_TRUE(n.here) << "3 has a port";
+  EXPECT_EQ(n.sectors, Sectors{});  // 3 leads only to 4 and on to 3 again
+
+  n = findnearest(w, p.root, *getsector(w, 1), 5, kPocket);
+  EXPECT_FALSE(n.here);
+  EXPECT_EQ(n.sectors, (Sectors{{5, 2, 0}}));
+  EXPECT_TRUE(findnearest(w, p.root, *getsector(w, 5), 5, kPocket).here);
+
+  n = findnearest(w, p.root, *getsector(w, 1), 4, kUnexplored);
+  EXPECT_FALSE(n.here);
+  EXPECT_EQ(n.sectors, (Sectors{{9, 4, 0}})) << "through 2, 3 and 4";
+  EXPECT_EQ(findnearest(w, p.root, *getsector(w, 1), 3, kUnexplored).sectors, Sectors{});
 }
 
 struct SearchCase {

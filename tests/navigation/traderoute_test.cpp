@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -13,6 +14,13 @@
 #include "test_util.h"
 
 namespace warpnav {
+
+void PrintTo(const TradeRoute& r, std::ostream* os) {
+  *os << r.a << "/" << r.b << " classes " << r.aclass << "/" << r.bclass << " goods";
+  for (Flow f : r.goods) *os << " " << static_cast<int>(f);
+  if (r.hasdistance) *os << " distance " << r.distance;
+}
+
 namespace {
 
 using test::makeports;
@@ -262,6 +270,64 @@ TEST(TradeRouteTest, APairWithTheLastSectorIsListed) {
       makeports(port(999, 500, 80, -600, 90, 300, 50) + port(1000, -400, 70, 700, 60, 200, 40));
   run(w, p, "0\r0\r1000\r");
   EXPECT_EQ(output(), "1000 \u00abf\u00ab 999  1000 \u00bbo\u00bb 999  You are already there!\n");
+}
+
+// Two pairs that trade both ways and one that trades one way only; 1 reaches each pair's higher
+// sector in two warps. 10 (class 5) and 20 (class 6): fuel ore goes to 20, organics to 10. 30
+// (class 2) and 40 (class 5): fuel ore and equipment go to 30, organics to 40. 50 and 60: only
+// fuel ore, to 60.
+const char* const kRouteWarps = "1 10 30\n10 20\n20 10\n30 40\n40 30\n50 60\n60 50\n";
+const std::string kRoutePorts =
+    port(10, 500, 80, -600, 90, 300, 50) + port(20, -400, 70, 700, 60, 200, 40) +
+    port(30, -100, 50, 100, 50, -100, 50) + port(40, 100, 50, -100, 50, 100, 50) +
+    port(50, 100, 50, 100, 50, 100, 50) + port(60, -100, 50, 100, 50, 100, 50);
+
+TEST(TradeRouteTest, FindsTheRoutesAsRecords) {
+  struct Case {
+    int perc, volume, source;
+    std::vector<TradeRoute> routes;
+  };
+  const TradeRoute pair1{20, 10, 6, 5, {Flow::toa, Flow::tob, Flow::none}, false, kNoRoute};
+  const TradeRoute pair2{40, 30, 5, 2, {Flow::tob, Flow::toa, Flow::tob}, false, kNoRoute};
+  auto at = [](TradeRoute r, int d) {
+    r.hasdistance = true;
+    r.distance = d;
+    return r;
+  };
+  const Case cases[] = {
+      {0, 0, 0, {pair1, pair2}},
+      {0, 0, 1, {at(pair1, 2), at(pair2, 2)}},
+      {0, 0, 20, {at(pair1, 0), at(pair2, kNoRoute)}},
+      {0, 0, 99, {at(pair1, kNoRoute), at(pair2, kNoRoute)}},  // unexplored
+      {0, 101, 0, {pair1}},                                    // pair 2 trades 100 of each good
+      {50, 0, 0, {pair1, pair2}},
+      {51, 0, 0, {pair1}},  // pair 2 trades at 50%
+      {61, 0, 0, {}},       // 20 sells organics at 60%
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.perc << " " << c.volume << " " << c.source);
+    SectorTable w = makewarps(kRouteWarps);
+    PortTree p = makeports(kRoutePorts);
+    EXPECT_EQ(findtraderoutes(w, p.root, c.perc, c.volume, c.source), c.routes);
+  }
+}
+
+// Only the first distance search meets a mark left from before; it clears them all.
+TEST(TradeRouteTest, OnlyTheFirstDistanceMeetsOldMarks) {
+  SectorTable w = makewarps(kRouteWarps);
+  PortTree p = makeports(kRoutePorts);
+  addavoid(w, 10);
+  addavoid(w, 40);
+  const std::vector<TradeRoute> routes = findtraderoutes(w, p.root, 0, 0, 1);
+  ASSERT_EQ(routes.size(), 2u);
+  EXPECT_EQ(routes[0].distance, kNoRoute) << "1 -> 10 -> 20, but 10 is marked";
+  EXPECT_EQ(routes[1].distance, 2) << "1 -> 30 -> 40, 40's mark cleared by then";
+  for (int s = 1; s <= 1000; ++s) ASSERT_EQ(avoided(w, s), 0) << s;
+
+  // Without a starting sector nothing is searched and the marks stay.
+  addavoid(w, 10);
+  EXPECT_EQ(findtraderoutes(w, p.root, 0, 0, 0).size(), 2u);
+  EXPECT_NE(avoided(w, 10), 0);
 }
 
 // Many pairs on random universes: every distance shown is what a search from the starting sector

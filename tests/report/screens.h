@@ -85,4 +85,35 @@ ScreenSector screensector(const std::string& screen);
 // Command 99 (the first screen): explored sectors and ports.
 std::pair<int, int> screenstats(const std::string& screen);
 
+// A paged listing's lines, page by page, as its screens show them: a row that does not start a
+// line (`startsline` false) is the rest of the line above, wrapped at the screen's edge, and is
+// joined to it; rows above a page's first start (a line whose start has scrolled away) are left
+// out, and so are empty rows.
+std::vector<std::vector<std::string>> screenlines(const std::vector<std::string>& screens,
+                                                  bool (*startsline)(std::string_view row));
+// Command 4's line: the pair, the goods' letters (f, o, e) that flow to each side, and the distance
+// (-1 for "Cannot compute distance.", -2 when no distance is shown). False for another line.
+struct ScreenRoute {
+  int a = 0, b = 0;
+  std::string toa, tob;
+  int distance = -2;
+};
+bool screenroute(const std::string& line, ScreenRoute& out);
+// Command 6's line: the counts and distances it shows; the "class 0" pieces as (sector, distance)
+// in their order; -1 for a piece not shown (the Starport, the class).
+struct ScreenHome {
+  int sector = 0, incoming = 0, warps = 0, terra = 0;
+  std::vector<std::pair<int, int>> class0;
+  int starport = -1, portclass = -1;
+};
+bool screenhome(const std::string& line, ScreenHome& out);
+// Command 9's line: the sector, its distance, the class of its port (0 for pockets and unexplored
+// sectors). False for another line.
+struct ScreenNear {
+  int sector = 0, distance = 0, portclass = 0;
+};
+bool screennear(const std::string& line, ScreenNear& out);
+// Command 10's line "(start member ...)": its sectors; false for another line.
+bool screengroup(const std::string& line, std::vector<int>& out);
+
 }  // namespace warpnav::test

@@ -1,6 +1,7 @@
 // The report's test helpers: a small JSON reader and the parsers of the commands' screens.
 #include "report/screens.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <regex>
@@ -341,6 +342,102 @@ std::pair<int, int> screenstats(const std::string& screen) {
   std::smatch m;
   if (!std::regex_search(screen, m, counts)) return {-1, -1};
   return {std::stoi(m[1]), std::stoi(m[2])};
+}
+
+namespace {
+
+// Characters (not bytes) of a UTF-8 row.
+size_t columns(std::string_view row) {
+  size_t n = 0;
+  for (char c : row) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> screenlines(const std::vector<std::string>& screens,
+                                                  bool (*startsline)(std::string_view row)) {
+  std::vector<std::vector<std::string>> pages;
+  for (const auto& screen : screens) {
+    auto& lines = pages.emplace_back();
+    std::istringstream in(screen);
+    for (std::string row; std::getline(in, row);) {
+      if (row.empty()) continue;
+      if (startsline(row)) {
+        lines.push_back(row);
+      } else if (!lines.empty()) {
+        // The row above filled the screen's width, trailing blanks included.
+        lines.back() +=
+            std::string(kScreenWidth - std::min<size_t>(columns(lines.back()), kScreenWidth), ' ') +
+            row;
+      }
+    }
+  }
+  return pages;
+}
+
+bool screenroute(const std::string& line, ScreenRoute& out) {
+  static const std::regex whole(
+      R"(((?: *\d+ (?:«|»)[foe](?:«|») \d+ *)+)(Distance: (\d+)|You are already there!|Cannot compute distance\.)?)");
+  static const std::regex entry(R"((\d+) («|»)([foe])(?:«|») (\d+))");
+  std::smatch m;
+  if (!std::regex_match(line, m, whole)) return false;
+  ScreenRoute r;
+  const std::string entries = m[1];
+  for (std::sregex_iterator it(entries.begin(), entries.end(), entry), end; it != end; ++it) {
+    r.a = std::stoi((*it)[1]);
+    r.b = std::stoi((*it)[4]);
+    ((*it)[2] == "«" ? r.toa : r.tob) += (*it)[3].str();
+  }
+  if (m[3].matched)
+    r.distance = std::stoi(m[3]);
+  else if (m[2] == "You are already there!")
+    r.distance = 0;
+  else if (m[2].matched)
+    r.distance = -1;
+  out = r;
+  return true;
+}
+
+bool screenhome(const std::string& line, ScreenHome& out) {
+  static const std::regex whole(R"(Sector +(\d+) \((\d+)« (\d+)»\), (\d+) to Terra(.*)\.)");
+  static const std::regex piece(R"(, (\d+) to (\d+|Starport)|, class (\d))");
+  std::smatch m;
+  if (!std::regex_match(line, m, whole)) return false;
+  ScreenHome h;
+  h.sector = std::stoi(m[1]);
+  h.incoming = std::stoi(m[2]);
+  h.warps = std::stoi(m[3]);
+  h.terra = std::stoi(m[4]);
+  const std::string rest = m[5];
+  for (std::sregex_iterator it(rest.begin(), rest.end(), piece), end; it != end; ++it) {
+    const std::smatch& p = *it;
+    if (p[3].matched)
+      h.portclass = std::stoi(p[3]);
+    else if (p[2] == "Starport")
+      h.starport = std::stoi(p[1]);
+    else
+      h.class0.emplace_back(std::stoi(p[2]), std::stoi(p[1]));
+  }
+  out = h;
+  return true;
+}
+
+bool screennear(const std::string& line, ScreenNear& out) {
+  static const std::regex whole(
+      R"(Sector +(\d+) (?:is a pocket|contains a class (\d) port|is unexplored), +(\d+) warps? away\.)");
+  std::smatch m;
+  if (!std::regex_match(line, m, whole)) return false;
+  out = ScreenNear{std::stoi(m[1]), std::stoi(m[3]), m[2].matched ? std::stoi(m[2]) : 0};
+  return true;
+}
+
+bool screengroup(const std::string& line, std::vector<int>& out) {
+  static const std::regex whole(R"(\((\d+(?: +\d+)*)\))");
+  std::smatch m;
+  if (!std::regex_match(line, m, whole)) return false;
+  out = numbers(m[1]);
+  return true;
 }
 
 }  // namespace warpnav::test

@@ -110,6 +110,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {"(5 9 20 14)"}}),
     [](const ::testing::TestParamInfo<GroupCase>& info) { return info.param.name; });
 
+TEST(ClustersTest, FindPortGroupsGivesEachGroupStartFirst) {
+  using Groups = std::vector<PortGroup>;
+  // 5-9-14 both ways, 20 leading one way to 14; 30-31 and 31-32 both ways, with 32 a seller.
+  SectorTable w = makewarps("5 9\n9 5 14\n14 9\n20 14\n30 31\n31 30 32\n32 31\n");
+  PortTree p = makeports(buyer(5) + "\n" + buyer(9) + "\n" + buyer(14) + "\n" + buyer(20) + "\n" +
+                         buyer(30) + "\n" + buyer(31) + "\n" + seller(32) + "\n");
+  EXPECT_EQ(findportgroups(w, p.root, porttest), (Groups{{5, 9, 14}, {20, 14}, {30, 31}}));
+  // The growth's marks stay for the command loop to clear: every sector gone on from, but 20,
+  // which no warp leads to, cannot take one.
+  for (int s : {5, 9, 30}) EXPECT_TRUE(avoided(w, s)) << s;
+  for (int s : {14, 20, 31, 32}) EXPECT_FALSE(avoided(w, s)) << s;
+
+  resetavoid(w);
+  PortTree none = makeports(seller(5) + "\n" + seller(9) + "\n");
+  EXPECT_EQ(findportgroups(w, none.root, porttest), Groups{});
+}
+
 TEST(ClustersTest, PorttestPassesBuyersOfEquipmentOnly) {
   PortTree p = makeports(buyer(5) + "\n" + seller(6) + "\n7 -1 1% -1 1% -1 1%\n");
   EXPECT_EQ(porttest(5, p.root), 1);
@@ -138,19 +155,15 @@ TEST(ClustersTest, FilloutMarksOnlySectorsGoneOnFrom) {
   EXPECT_TRUE(empty(l));
 }
 
-TEST(ClustersTest, DisplayClusterPrintsAndEmpties) {
+TEST(ClustersTest, DisplayClusterPrintsAGroupAndCountsIt) {
   scripted("");
   outputwindow();
-  SectorList l;
   Pager n{13, 4};
-  display_cluster(l, 3, n);
-  EXPECT_EQ(n.count, 4);
-  addtolist(l, 34, 0, 0);
-  addtolist(l, 56, 0, 0);
-  display_cluster(l, 12, n);
+  display_cluster(PortGroup{12, 34, 56}, n);
   EXPECT_EQ(n.count, 5);
-  EXPECT_TRUE(empty(l));
-  EXPECT_EQ(test::windowrows(), (std::vector<std::string>{"(12 34 56)"}));
+  display_cluster(PortGroup{7, 3}, n);
+  EXPECT_EQ(n.count, 6);
+  EXPECT_EQ(test::windowrows(), (std::vector<std::string>{"(12 34 56)", "(7 3)"}));
 }
 
 // Pairs 2k-1 <-> 2k for k = 1..count, all buying equipment: `count` groups.
