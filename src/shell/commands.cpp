@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "map/view.h"
+#include "navigation/bubblescreen.h"
 #include "navigation/home.h"
 #include "navigation/nearest.h"
 #include "navigation/route.h"
@@ -98,6 +99,9 @@ void course(Session& s) {
 void mapcommand(Session& s) {
   domap(s.universe.warps, s.universe.ports.root, s.files);
 }
+void bubbles(Session& s) {
+  showbubbles(s.universe.warps, s.universe.ports.root);
+}
 
 constexpr Command kCommands[] = {
     {0, "Exit ", exitcommand, false},
@@ -113,6 +117,7 @@ constexpr Command kCommands[] = {
     {10, "Find ports to rob", portstorob, true},
     {11, "Execute KR_XTRN.BAT", runbatchfile, true},
     {12, "Edit note file", editnotecommand, false},
+    {13, "Bubbles", bubbles, true},
     {99, nullptr, statscommand, true},
 };
 

@@ -33,7 +33,7 @@ TEST(ProcessTest, ZeroReleasesEverythingAndClearsTheWholeScreen) {
 }
 
 TEST(ProcessTest, OtherNumbersPauseAndClearEveryMark) {
-  for (int number : {13, -3, 99}) {
+  for (int number : {50, -3, 99}) {
     Session s = smallsession();
     auto& b = test::scripted(" ");
     addavoid(s.universe.warps, 1);

@@ -40,9 +40,9 @@ const Golden kGolden[] = {
     {"cmd09-ports-long-listing", "9\nPort\n1\n9\n" + kPages},
     {"cmd10-ports-to-rob", "10\n" + kPages},
     {"cmd11-batch-file", "11\nsome words\n\n"},
-    {"cmd12-edit-notes", "12\n13\n\n"},
+    {"cmd12-edit-notes", "12\n50\n\n"},
     {"cmd99-stats-again", "99\n\n"},
-    {"unknown-numbers", "13\n\n-3\n\n 7\n1\n2\n\n"},
+    {"unknown-numbers", "50\n\n-3\n\n 7\n1\n2\n\n"},
 };
 
 // Test names say which script failed; the keys are in the table.
