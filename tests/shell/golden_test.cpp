@@ -41,6 +41,7 @@ const Golden kGolden[] = {
     {"cmd10-ports-to-rob", "10\n" + kPages},
     {"cmd11-batch-file", "11\nsome words\n\n"},
     {"cmd12-edit-notes", "12\n50\n\n"},
+    {"cmd13-bubbles", "13\n5\n\n8\n\n13\n\n\n" + kPages + "13\n5\n3\n\n13\n50\n\n\n"},
     {"cmd99-stats-again", "99\n\n"},
     {"unknown-numbers", "50\n\n-3\n\n 7\n1\n2\n\n"},
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/console.h"
 #include "shell/commands.h"
 #include "test_util.h"
@@ -71,8 +73,8 @@ TEST(MenuTest, EntriesAndColours) {
   }
 }
 
-TEST(MenuTest, BannerUsesItsThreeColours) {
-  for (auto [y, colour] : {std::pair{1, 9}, {2, 11}, {3, 15}}) {
+TEST(MenuTest, BannerUsesItsColours) {
+  for (auto [y, colour] : {std::pair{1, 9}, {3, 15}}) {
     bool written = false;
     for (int x = 1; x <= 80; ++x) {
       Cell c = imagecell(x, y);
@@ -83,6 +85,20 @@ TEST(MenuTest, BannerUsesItsThreeColours) {
     }
     EXPECT_TRUE(written) << "row " << y;
   }
+}
+
+// The commands beyond the frame's twelve stand on the first credit line: number in colour 12, text
+// in colour 3, so that they show at 80x24 too.
+TEST(MenuTest, CreditLineNamesTheCommandsBeyondTheFrame) {
+  std::string row2;
+  for (int x = 1; x <= 80; ++x) row2 += static_cast<char>(imagecell(x, 2).ch);
+  const size_t at = row2.find("13 Bubbles");
+  ASSERT_NE(at, std::string::npos) << row2;
+  const int x = static_cast<int>(at) + 1;
+  EXPECT_EQ(imagecell(x, 2), (Cell{'1', 12}));
+  EXPECT_EQ(imagecell(x + 1, 2), (Cell{'3', 12}));
+  for (int i = 3; i < 10; ++i) EXPECT_EQ(imagecell(x + i, 2).attr, 3) << i;
+  EXPECT_EQ(imagecell(x - 1, 2).ch, ' ');
 }
 
 TEST(MenuTest, FirstCallAddsExitAndRunsStatistics) {
@@ -114,7 +130,7 @@ TEST(MenuTest, LaterCallsAskUntilAReplyIsGiven) {
 TEST(MenuTest, CommandTableCoversTheMenu) {
   std::vector<int> numbers;
   for (const Command& c : commandtable()) numbers.push_back(c.number);
-  EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 99}));
+  EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 99}));
   for (const Command& c : commandtable())
     EXPECT_EQ(c.pause, c.number != 0 && c.number != 8 && c.number != 12) << c.number;
 }
