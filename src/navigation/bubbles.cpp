@@ -27,31 +27,53 @@ int targetsof(const _warp& sector, int n, std::array<int, kMaxWarps>& out) {
   return count;
 }
 
-bool lists(const _warp& sector, int target) {
-  for (int i = 0; i < kMaxWarps && sector.warp[static_cast<size_t>(i)] != 0; ++i)
-    if (sector.warp[static_cast<size_t>(i)] == target) return true;
-  return false;
-}
-
-// The links of every sector in one array: sector u's are to[start[u]] .. to[start[u + 1] - 1].
-struct Links {
+// Sectors and the sectors they lead to, in one array: u's are to[start[u]] .. to[start[u + 1] - 1].
+struct Adjacency {
   std::vector<int32_t> start;
   std::vector<int32_t> to;
 };
 
-Links linksof(const SectorTable& warps, int n) {
-  Links links;
-  links.start.assign(static_cast<size_t>(n) + 2, 0);
-  links.to.reserve(static_cast<size_t>(n) * 3);
+// Every sector's distinct targets within the table, itself left out, ascending, and which sectors
+// are explored: the later passes read these few contiguous arrays, not the table's records.
+struct Lists {
+  Adjacency warps;
+  std::vector<uint8_t> explored;
+};
+
+Lists listsof(const SectorTable& table, int n) {
+  Lists l;
+  l.warps.start.assign(static_cast<size_t>(n) + 2, 0);
+  l.warps.to.reserve(static_cast<size_t>(n) * 3);
+  l.explored.assign(static_cast<size_t>(n) + 1, 0);
   std::array<int, kMaxWarps> t{};
   for (int u = 1; u <= n; ++u) {
-    links.start[static_cast<size_t>(u)] = static_cast<int32_t>(links.to.size());
-    const _warp* s = getsector(warps, u);
+    l.warps.start[static_cast<size_t>(u)] = static_cast<int32_t>(l.warps.to.size());
+    const _warp* s = getsector(table, u);
     if (!s) continue;
+    l.explored[static_cast<size_t>(u)] = 1;
     const int count = targetsof(*s, n, t);
-    for (int i = 0; i < count; ++i) {
-      const _warp* back = getsector(warps, t[static_cast<size_t>(i)]);
-      if (back && lists(*back, u)) links.to.push_back(t[static_cast<size_t>(i)]);
+    l.warps.to.insert(l.warps.to.end(), t.begin(), t.begin() + count);
+  }
+  l.warps.start[static_cast<size_t>(n) + 1] = static_cast<int32_t>(l.warps.to.size());
+  return l;
+}
+
+// The links: u to v where each lists the other.
+Adjacency linksof(const Lists& l, int n) {
+  const Adjacency& w = l.warps;
+  Adjacency links;
+  links.start.assign(static_cast<size_t>(n) + 2, 0);
+  links.to.reserve(w.to.size());
+  for (int u = 1; u <= n; ++u) {
+    links.start[static_cast<size_t>(u)] = static_cast<int32_t>(links.to.size());
+    for (int32_t k = w.start[static_cast<size_t>(u)]; k < w.start[static_cast<size_t>(u) + 1];
+         ++k) {
+      const auto v = static_cast<size_t>(w.to[static_cast<size_t>(k)]);
+      for (int32_t b = w.start[v]; b < w.start[v + 1]; ++b)
+        if (w.to[static_cast<size_t>(b)] == u) {
+          links.to.push_back(static_cast<int32_t>(v));
+          break;
+        }
     }
   }
   links.start[static_cast<size_t>(n) + 1] = static_cast<int32_t>(links.to.size());
@@ -71,7 +93,7 @@ struct Tree {
 // Every part is entered at its lowest sector (the scan goes up from 1), so that sector is also
 // the part's root as the listing defines it. The walk keeps its path on a stack of its own: a
 // chain of 30,000 sectors is as deep as it is long.
-Tree searchtree(const Links& links, const SectorTable& warps, int n) {
+Tree searchtree(const Adjacency& links, const std::vector<uint8_t>& explored, int n) {
   Tree tr;
   const auto slots = static_cast<size_t>(n) + 1;
   tr.disc.assign(slots, 0);
@@ -83,7 +105,7 @@ Tree searchtree(const Links& links, const SectorTable& warps, int n) {
   std::vector<int32_t> stack;
   int32_t time = 0;
   for (int s = 1; s <= n; ++s) {
-    if (tr.disc[static_cast<size_t>(s)] || !getsector(warps, s)) continue;
+    if (tr.disc[static_cast<size_t>(s)] || !explored[static_cast<size_t>(s)]) continue;
     tr.disc[static_cast<size_t>(s)] = tr.low[static_cast<size_t>(s)] = ++time;
     tr.order.push_back(s);
     stack.push_back(s);
@@ -127,8 +149,9 @@ Tree searchtree(const Links& links, const SectorTable& warps, int n) {
 std::vector<Bubble> findbubbles(const SectorTable& warps, const _port* ports, int smallest,
                                 int largest) {
   const int n = sectorcount(warps);
-  const Links links = linksof(warps, n);
-  const Tree tr = searchtree(links, warps, n);
+  const Lists lists = listsof(warps, n);
+  const Tree tr = searchtree(linksof(lists, n), lists.explored, n);
+  const Adjacency& to = lists.warps;
   std::vector<Bubble> out;
   if (!tr.largest) return out;
 
@@ -146,7 +169,9 @@ std::vector<Bubble> findbubbles(const SectorTable& warps, const _port* ports, in
         p != root && tr.low[v] >= tr.disc[p] && size >= smallest && size <= largest;
     if (inrange && !inside[p]) {
       owner[v] = static_cast<int32_t>(out.size());
-      out.emplace_back().gate = static_cast<int>(p);
+      Bubble& b = out.emplace_back();
+      b.gate = static_cast<int>(p);
+      b.sectors.reserve(static_cast<size_t>(size));
     } else {
       owner[v] = owner[p];
     }
@@ -167,10 +192,9 @@ std::vector<Bubble> findbubbles(const SectorTable& warps, const _port* ports, in
     for (size_t head = 0; head < queue.size(); ++head) {
       const int u = queue[head];
       const int32_t du = head == 0 ? 0 : depth[static_cast<size_t>(u)];
-      const _warp& s = *getsector(warps, u);
-      for (int i = 0; i < kMaxWarps && s.warp[static_cast<size_t>(i)] != 0; ++i) {
-        const int y = s.warp[static_cast<size_t>(i)];
-        if (y < 1 || y > n) continue;
+      for (int32_t e = to.start[static_cast<size_t>(u)]; e < to.start[static_cast<size_t>(u) + 1];
+           ++e) {
+        const int y = to.to[static_cast<size_t>(e)];
         const auto k = static_cast<size_t>(y);
         if (owner[k] != static_cast<int32_t>(b) || depth[k] >= 0) continue;
         depth[k] = du + 1;
@@ -192,21 +216,20 @@ std::vector<Bubble> findbubbles(const SectorTable& warps, const _port* ports, in
 
   // Borders: every warp once, in the order of its sector and then its target, so that each
   // bubble's pairs come out sorted.
-  std::array<int, kMaxWarps> t{};
   for (int x = 1; x <= n; ++x) {
-    const _warp* s = getsector(warps, x);
-    if (!s) continue;
     const int32_t bx = owner[static_cast<size_t>(x)];
-    const int count = targetsof(*s, n, t);
-    for (int i = 0; i < count; ++i) {
-      const int y = t[static_cast<size_t>(i)];
+    const int32_t first_warp = to.start[static_cast<size_t>(x)],
+                  last_warp = to.start[static_cast<size_t>(x) + 1];
+    for (int32_t e = first_warp; e < last_warp; ++e) {
+      const int y = to.to[static_cast<size_t>(e)];
       const int32_t by = owner[static_cast<size_t>(y)];
       if (by == bx) continue;
       if (by >= 0 && x != out[static_cast<size_t>(by)].gate)
         out[static_cast<size_t>(by)].backdoors.emplace_back(x, y);
       if (bx >= 0 && y != out[static_cast<size_t>(bx)].gate) {
-        Bubble& from = out[static_cast<size_t>(bx)];
-        (getsector(warps, y) ? from.oneway_exits : from.unexplored_exits).emplace_back(x, y);
+        Bubble& b = out[static_cast<size_t>(bx)];
+        (lists.explored[static_cast<size_t>(y)] ? b.oneway_exits : b.unexplored_exits)
+            .emplace_back(x, y);
       }
     }
   }
@@ -215,11 +238,19 @@ std::vector<Bubble> findbubbles(const SectorTable& warps, const _port* ports, in
       out[static_cast<size_t>(owner[static_cast<size_t>(p->sector)])].ports.push_back(p->sector);
   });
 
-  std::sort(out.begin(), out.end(), [](const Bubble& a, const Bubble& b) {
+  // The listing's order, sorting places rather than whole bubbles.
+  std::vector<uint32_t> place(out.size());
+  for (uint32_t i = 0; i < place.size(); ++i) place[i] = i;
+  std::sort(place.begin(), place.end(), [&out](uint32_t i, uint32_t j) {
+    const Bubble &a = out[i], &b = out[j];
     if (a.size() != b.size()) return a.size() > b.size();
     if (a.gate != b.gate) return a.gate < b.gate;
     return a.sectors.front() < b.sectors.front();
   });
+  std::vector<Bubble> sorted;
+  sorted.reserve(out.size());
+  for (uint32_t i : place) sorted.push_back(std::move(out[i]));
+  return sorted;
   return out;
 }
 

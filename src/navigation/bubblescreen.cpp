@@ -88,19 +88,15 @@ bool warprow(const char* label, const std::vector<WarpPair>& warps, const char* 
   cputs(label);
   rows.column = static_cast<int>(std::string(label).size());
   if (warps.empty()) {
-    cputs(" none");
+    cputs("  none");
     return rows.end();
   }
   for (const auto& [from, to] : warps) {
     const std::string entry = std::to_string(from) + " > " + std::to_string(to) + mark;
-    const int width = 1 + static_cast<int>(entry.size());
-    if (rows.column + width > kRowEnd) {
-      // A row that goes on is indented by one blank.
-      if (!rows.end()) return false;
-      cputs(" ");
-      rows.column = 1;
-    }
-    cputs(" ");
+    const int width = 2 + static_cast<int>(entry.size());
+    // Two blanks before each entry; a row that goes on starts with them too.
+    if (rows.column + width > kRowEnd && !rows.end()) return false;
+    cputs("  ");
     cputs(entry);
     rows.column += width;
   }
