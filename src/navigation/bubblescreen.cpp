@@ -32,32 +32,29 @@ int digits(int n) {
 struct Rows {
   Pager pager{13};
   int column = 0;  // columns written in the current row
-  bool stopped = false;
   // Ends the current row (the console has already wrapped a full one); false once the user has
   // left the listing at its page pause.
   bool end() {
     if (column < kScreenWidth) cputs("\r\n");
     column = 0;
-    if (pageline(pager) == Page::stop) stopped = true;
-    return !stopped;
+    return pageline(pager) != Page::stop;
   }
 };
 
 // The listing's rows, the header at the top of every page.
 bool listing(const std::vector<Bubble>& bubbles) {
-  Rows rows;
-  for (size_t i = 0; i < bubbles.size(); ++i) {
-    if (rows.pager.count == 0) {
+  Pager pager{13};
+  for (const Bubble& b : bubbles) {
+    if (pager.count == 0) {
       textcolor(7);
       cputs(kHeader);
-      if (pageline(rows.pager) == Page::stop) return false;
+      if (pageline(pager) == Page::stop) return false;
     }
-    const Bubble& b = bubbles[i];
     textcolor(bubblecolour(b));
     cprintf("%5d%9d%9d%7d%7zu%11zu%14zu%17zu\r\n", b.gate, b.size(), b.deepest, b.depth,
             b.ports.size(), b.backdoors.size(), b.oneway_exits.size(), b.unexplored_exits.size());
     textcolor(7);
-    if (pageline(rows.pager) == Page::stop) return false;
+    if (pageline(pager) == Page::stop) return false;
   }
   return true;
 }
