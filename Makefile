@@ -54,10 +54,10 @@ fuzz:
 	  $$t -max_total_time=$(FUZZ_SECONDS) -max_len=8192 $$c || exit 1; \
 	done
 
-# The three programs, the manual page and the example universe; only what is installed is built.
+# The four programs, the manual pages and the example universe; only what is installed is built.
 install: deps
 	@$(CONFIGURE)
-	@cmake --build build -j$(JOBS) --target warpnav warpnav-import warpnav-gen
+	@cmake --build build -j$(JOBS) --target warpnav warpnav-report warpnav-import warpnav-gen
 	@cmake --install build --prefix $(PREFIX)
 
 format:

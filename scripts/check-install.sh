@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build directory given under a temporary prefix and checks what make install
-# promises: the three programs, the manual page and the example universe, which the installed
+# promises: the four programs, the manual pages and the example universe, which the installed
 # warpnav then loads. Exit 1 with a list of what is wrong.
 set -euo pipefail
 build="$1"
@@ -14,10 +14,10 @@ complain() {
   echo "install: $1" >&2
   status=1
 }
-for f in bin/warpnav bin/warpnav-import bin/warpnav-gen; do
+for f in bin/warpnav bin/warpnav-report bin/warpnav-import bin/warpnav-gen; do
   [ -x "$prefix/$f" ] || complain "$f is missing or not executable"
 done
-for f in share/man/man1/warpnav.1 share/warpnav/kesrun.sct share/warpnav/kesrun.prt \
+for f in share/man/man1/warpnav.1 share/man/man1/warpnav-report.1 share/warpnav/kesrun.sct share/warpnav/kesrun.prt \
   share/warpnav/kesrun.not; do
   [ -f "$prefix/$f" ] || complain "$f is missing"
 done
@@ -29,8 +29,11 @@ cp "$prefix"/share/warpnav/kesrun.* "$prefix/run/"
 out="$(cd "$prefix/run" && printf ' 0\n' | "$prefix/bin/warpnav" kesrun)" ||
   complain "the installed warpnav failed on the installed universe"
 grep -q "Stats for game KESRUN" <<<"$out" || complain "no statistics screen from the installed warpnav"
+report="$(cd "$prefix/run" && "$prefix/bin/warpnav-report" stats kesrun)" ||
+  complain "the installed warpnav-report failed on the installed universe"
+grep -q "^ *800 *330" <<<"$report" || complain "no statistics from the installed warpnav-report"
 "$prefix/bin/warpnav-gen" --help >/dev/null || complain "the installed warpnav-gen does not run"
 "$prefix/bin/warpnav-import" --help >/dev/null || complain "the installed warpnav-import does not run"
 
-[ $status -eq 0 ] && echo "install: programs, manual page and example universe in place"
+[ $status -eq 0 ] && echo "install: programs, manual pages and example universe in place"
 exit $status

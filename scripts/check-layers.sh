@@ -14,6 +14,7 @@ declare -A allowed=(
   [navigation]="navigation ui platform universe"
   [map]="map ui platform universe"
   [shell]="shell reports navigation map ui platform universe"
+  [report]="report reports navigation map ui platform universe"
 )
 # Headers of the libraries only the platform floor may see.
 private='^(n?curses|ncursesw/|term\.h|chafa|glib|png\.h|libpng)'

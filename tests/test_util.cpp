@@ -174,10 +174,11 @@ RunResult runwarpnav(const std::string& dir, const std::vector<std::string>& arg
       ::setrlimit(RLIMIT_FSIZE, &r);
     }
     for (auto& e : env) ::putenv(e.data());
-    std::vector<char*> argv{const_cast<char*>(WARPNAV_PATH)};
+    const char* program = options.program.empty() ? WARPNAV_PATH : options.program.c_str();
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    ::execv(WARPNAV_PATH, argv.data());
+    ::execv(program, argv.data());
     _exit(127);
   }
   if (gone[0] >= 0) {

@@ -86,6 +86,7 @@ struct RunOptions {
   bool ignoresigpipe = false;    // SIGPIPE (and SIGXFSZ) ignored, as a shell can leave them
   size_t addresslimit = 0;       // RLIMIT_AS in bytes; 0: none
   size_t filelimit = 0;          // RLIMIT_FSIZE in bytes; 0: none
+  std::string program;           // the program run instead of the built warpnav
 };
 // Runs the built warpnav with `args` in `dir`, feeding `keys` on standard input.
 RunResult runwarpnav(const std::string& dir, const std::vector<std::string>& args,

@@ -280,27 +280,36 @@ std::vector<int16_t> distancesto(const SectorTable& warps, const ReverseWarps& r
   return dist;
 }
 
+Course course(SectorTable& list, int from, int to) {
+  Course c;
+  _warplist route;
+  c.distance = findroute(list, route, getsector(list, from), to, kPlotRange);
+  if (c.distance != kNoRoute) {
+    c.path.assign(route.begin(), route.end());
+    c.path.push_back(to);
+  }
+  resetavoid(list);
+  return c;
+}
+
 void plotcourse(SectorTable& list) {
   const int from = promptnumber("From: ");
   const int to = promptnumber("To: ");
   outputwindow();
-  _warplist route;
-  const int dist = findroute(list, route, getsector(list, from), to, kPlotRange);
-  if (dist == kNoRoute) {
+  const Course c = course(list, from, to);
+  if (c.distance == kNoRoute) {
     cputs("Cannot compute path with current universe database.");
-  } else {
-    if (dist == 0) cputs("You are already there!");
-    cprintf("Distance:  %d\n\r", dist);
-    for (int16_t sector : route) {
-      cprintf("%d", sector);
-      textcolor(2);
-      cputs("\xAF");
-      textcolor(7);
-    }
-    freeroute(route);
-    cprintf("%d\n\r", to);
+    return;
   }
-  resetavoid(list);
+  if (c.distance == 0) cputs("You are already there!");
+  cprintf("Distance:  %d\n\r", c.distance);
+  for (size_t i = 0; i + 1 < c.path.size(); ++i) {
+    cprintf("%d", c.path[i]);
+    textcolor(2);
+    cputs("\xAF");
+    textcolor(7);
+  }
+  cprintf("%d\n\r", to);
 }
 
 }  // namespace warpnav

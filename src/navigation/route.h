@@ -50,6 +50,14 @@ ReverseWarps reversewarps(const SectorTable& warps);
 std::vector<int16_t> distancesto(const SectorTable& warps, const ReverseWarps& reverse, int target,
                                  int maxrange);
 
+// Command 7's answer: the distance (kNoRoute when there is no course within its 20 warps) and
+// the sectors from `from` to `to` inclusive (empty without a course).
+struct Course {
+  int distance = kNoRoute;
+  std::vector<int> path;
+};
+// The course command 7 shows from `from` to `to` (any numbers); clears every avoid mark after.
+Course course(SectorTable& list, int from, int to);
 // Command 7: asks for two sectors and shows the course between them, at most 20 warps.
 void plotcourse(SectorTable& list);
 

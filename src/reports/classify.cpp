@@ -26,6 +26,15 @@ int classofreply(std::string_view reply) {
   return classofcode(code);
 }
 
+std::vector<int> portsofclass(const _port* world, int sectors, int wanted) {
+  std::vector<int> found;
+  for (int s = 1; s <= sectors; ++s) {
+    const _port* port = getport(world, s);
+    if (port && portclass(*port) == wanted) found.push_back(s);
+  }
+  return found;
+}
+
 void classify(const _port* world, int sectors) {
   int wanted = classofreply(prompt("Port class to find:  "));
   outputwindow();
@@ -33,10 +42,7 @@ void classify(const _port* world, int sectors) {
   // Eight columns to an entry, ten to a row: the number right-aligned in four columns, or in as
   // many as the largest sector number has digits (five from 10,000 sectors on).
   const int width = std::max(4, static_cast<int>(std::to_string(sectors).size()));
-  for (int s = 1; s <= sectors; ++s) {
-    const _port* port = getport(world, s);
-    if (port && portclass(*port) == wanted) cprintf("%*d%*s", width, port->sector, 8 - width, "");
-  }
+  for (int s : portsofclass(world, sectors, wanted)) cprintf("%*d%*s", width, s, 8 - width, "");
 }
 
 }  // namespace warpnav

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "universe/universe.h"
 
@@ -10,6 +11,8 @@ namespace warpnav {
 // The class a reply names: its leading number when that is not 0 (no range check), otherwise
 // the B/S pattern from the reply's first B or S on (S sells; anything else or nothing buys).
 int classofreply(std::string_view reply);
+// The sectors 1 to `sectors`, ascending, whose port in the tree below `world` has class `wanted`.
+std::vector<int> portsofclass(const _port* world, int sectors, int wanted);
 // Asks "Port class to find:  " (whole screen selected) and lists, in the output window, the
 // sectors 1 to `sectors` whose port in the tree below `world` has that class.
 void classify(const _port* world, int sectors);

@@ -39,18 +39,36 @@ void portblock(const _port& port) {
 
 }  // namespace
 
-void warpind(const SectorTable& list, int sector) {
+std::vector<int> warpsinto(const SectorTable& list, int sector) {
+  std::vector<int> from;
   for (const auto& slot : list) {
     if (!slot) continue;
     for (int i = 0; i < kMaxWarps && slot->warp[i] != 0; ++i)
-      if (slot->warp[i] == sector) cprintf("%7d", slot->sector);
+      if (slot->warp[i] == sector) from.push_back(slot->sector);
   }
+  return from;
+}
+
+void warpind(const SectorTable& list, int sector) {
+  for (int from : warpsinto(list, sector)) cprintf("%7d", from);
 }
 
 void shownote(int n, const NoteList& notes) {
   cprintf("\r\n");
   for (const auto& note : notes)
     if (note.sector == n) cprintf("*** Note: %s\r", note.text.c_str());
+}
+
+SectorReport sectorreport(int choice, const _port* world, const SectorTable& warps,
+                          const NoteList& notes) {
+  SectorReport r;
+  r.sector = choice;
+  r.port = getport(world, choice);
+  r.record = getsector(warps, choice);
+  r.incoming = warpsinto(warps, choice);
+  for (const auto& note : notes)
+    if (note.sector == choice) r.notes.push_back(&note);
+  return r;
 }
 
 void display(int choice, const _port* world, const SectorTable& warps, const NoteList& notes) {
@@ -61,15 +79,14 @@ void display(int choice, const _port* world, const SectorTable& warps, const Not
     cprintf("Illegal sector number.");
     return;
   }
-  const _port* port = getport(world, choice);
-  const _warp* sector = getsector(warps, choice);
-  if (port) portblock(*port);
-  if (sector) {
+  const SectorReport r = sectorreport(choice, world, warps, notes);
+  if (r.port) portblock(*r.port);
+  if (r.record) {
     textcolor(11);
     cprintf("\r\nWarps out: ");
-    for (int i = 0; i < kMaxWarps && sector->warp[i] != 0; ++i) {
-      textcolor(getsector(warps, sector->warp[i]) ? 7 : 4);
-      cprintf("%7d", sector->warp[i]);
+    for (int i = 0; i < kMaxWarps && r.record->warp[i] != 0; ++i) {
+      textcolor(getsector(warps, r.record->warp[i]) ? 7 : 4);
+      cprintf("%7d", r.record->warp[i]);
     }
     cprintf("\r\n");
   } else {
@@ -79,9 +96,9 @@ void display(int choice, const _port* world, const SectorTable& warps, const Not
   textcolor(11);
   cprintf("Warps in:  ");
   textcolor(7);
-  warpind(warps, choice);
-  cprintf("\r\n");
-  shownote(choice, notes);
+  for (int from : r.incoming) cprintf("%7d", from);
+  cprintf("\r\n\r\n");
+  for (const _note* note : r.notes) cprintf("*** Note: %s\r", note->text.c_str());
 }
 
 }  // namespace warpnav

@@ -73,10 +73,34 @@ int pocketdepth(const SectorTable& warps, int pocket, CorridorMarks& marks) {
   return 1 + after;
 }
 
+std::vector<Pocket> pockets(const SectorTable& warps, const _port* ports) {
+  std::vector<Pocket> found;
+  CorridorMarks marks;
+  for (const auto& slot : warps) {
+    if (!slot || slot->warp[1] != 0 || countwarpsin(warps, slot->sector) != 1) continue;
+    const _port* port = getport(ports, slot->sector);
+    found.push_back(
+        Pocket{slot->sector, pocketdepth(warps, slot->sector, marks), port ? portclass(*port) : 0});
+  }
+  return found;
+}
+
+std::vector<std::pair<int, int>> onewaywarps(const SectorTable& list) {
+  std::vector<std::pair<int, int>> found;
+  for (const auto& slot : list) {
+    if (!slot) continue;
+    const int s = slot->sector;
+    for (int i = 0; i < kMaxWarps && slot->warp[i] != 0; ++i) {
+      const int b = slot->warp[i];
+      if (!link(s, b, list) || !link(b, s, list)) found.emplace_back(s, b);
+    }
+  }
+  return found;
+}
+
 void display_pockets(const SectorTable& warps, const _port* ports) {
   outputwindow();
   textcolor(7);
-  CorridorMarks marks;
   // Up to 1000 sectors ten 8-column entries fill a row and the pause comes after 130 of them.
   // Beyond, where four- and five-digit sector numbers would run into each other, entries take
   // 10-column cells: one cell, or two for an entry of 10 or more characters, and an entry that
@@ -89,31 +113,30 @@ void display_pockets(const SectorTable& warps, const _port* ports) {
     column = 0;
     return pageline(pager) == Page::stop;
   };
-  for (const auto& slot : warps) {
-    if (!slot || slot->warp[1] != 0 || countwarpsin(warps, slot->sector) != 1) continue;
-    const int depth = pocketdepth(warps, slot->sector, marks);
+  for (const Pocket& pocket : pockets(warps, ports)) {
+    const int depth = pocket.depth;
     int width = 0;  // wide: the columns of this entry's cells
     if (wide) {
-      width = (digits(depth) + 3 + digits(slot->sector)) / kWideCell * kWideCell + kWideCell;
+      width = (digits(depth) + 3 + digits(pocket.sector)) / kWideCell * kWideCell + kWideCell;
       if (column + width > kScreenWidth) {
         cprintf("%*s", kScreenWidth - column, "");
         if (endrow()) return;
       }
     }
     cprintf("%d,", depth);
-    if (const _port* port = getport(ports, slot->sector)) {
-      textcolor(portclass(*port));
-      cprintf("%d", portclass(*port));
+    if (pocket.portclass) {
+      textcolor(pocket.portclass);
+      cprintf("%d", pocket.portclass);
       textcolor(7);
     } else {
       cprintf("-");
     }
     if (!wide) {
-      cprintf(":%-4d", slot->sector);
+      cprintf(":%-4d", pocket.sector);
       if (pageline(pager) == Page::stop) return;
       continue;
     }
-    cprintf(":%-*d", width - digits(depth) - 3, slot->sector);
+    cprintf(":%-*d", width - digits(depth) - 3, pocket.sector);
     column += width;
     if (column == kScreenWidth && endrow()) return;
   }
@@ -123,21 +146,15 @@ void onewayd(const SectorTable& list) {
   outputwindow();
   textcolor(7);
   Pager pager{kOneWayPerPage};
-  for (const auto& slot : list) {
-    if (!slot) continue;
-    const int s = slot->sector;
-    for (int i = 0; i < kMaxWarps && slot->warp[i] != 0; ++i) {
-      const int b = slot->warp[i];
-      if (link(s, b, list) && link(b, s, list)) continue;
-      cprintf("%7d ", s);
-      textcolor(6);
-      cprintf(
-          "\xAF"
-          "1\xAF ");
-      textcolor(7);
-      cprintf("%-7d ", b);
-      if (pageline(pager) == Page::stop) return;
-    }
+  for (const auto& [s, b] : onewaywarps(list)) {
+    cprintf("%7d ", s);
+    textcolor(6);
+    cprintf(
+        "\xAF"
+        "1\xAF ");
+    textcolor(7);
+    cprintf("%-7d ", b);
+    if (pageline(pager) == Page::stop) return;
   }
 }
 

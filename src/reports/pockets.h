@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "universe/universe.h"
@@ -22,6 +23,17 @@ struct CorridorMarks {
 // is not explored. Each step is walked once per `marks`: the pockets of a whole table cost as
 // much as its corridor sectors together.
 int pocketdepth(const SectorTable& warps, int pocket, CorridorMarks& marks);
+// One pocket of the listing: its sector, depth and port class (0: no port).
+struct Pocket {
+  int sector = 0;
+  int depth = 0;
+  int portclass = 0;
+};
+// Every pocket (an explored sector with one warp out at most and exactly one in), in ascending
+// sector order, with its depth and class.
+std::vector<Pocket> pockets(const SectorTable& warps, const _port* ports);
+// Every recorded warp whose explored target does not lead back, as (from, to) in table order.
+std::vector<std::pair<int, int>> onewaywarps(const SectorTable& list);
 // Lists every pocket (one warp out at most, exactly one in) as depth, class or "-", sector;
 // pauses after every 130 entries. Beyond 1000 sectors the entries take 10-column cells and the
 // pause comes after every 13 rows.

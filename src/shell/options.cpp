@@ -79,16 +79,6 @@ CommandLine failed(CommandLine line, std::string message) {
 
 }  // namespace
 
-int sectorsvalue(std::string_view value) {
-  if (value.empty()) return 0;
-  long n = 0;
-  for (char c : value) {
-    if (c < '0' || c > '9') return 0;
-    n = std::min<long>(n * 10 + (c - '0'), kMaxSectors + 1L);
-  }
-  return n >= 1 && n <= kMaxSectors ? static_cast<int>(n) : 0;
-}
-
 std::string usageline() {
   std::string s = "usage: warpnav";
   for (const auto& o : kOptions) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/pictureview.h"
+#include "universe/text.h"
 #include "universe/universe.h"
 
 namespace warpnav {
@@ -36,8 +37,5 @@ CommandLine parsecommandline(int argc, const char* const* argv, const char* mapd
 std::string usageline();
 // The full --help text: the synopsis, what the program does, every option aligned.
 std::string helptext();
-// The value of --sectors: a whole number from 1 to the largest universe (leading zeros
-// allowed), or 0.
-int sectorsvalue(std::string_view value);
 
 }  // namespace warpnav

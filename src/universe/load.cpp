@@ -80,22 +80,23 @@ std::string gamebasename(const std::string& name) {
 }
 
 LoadResult loaduniverse(const GameFiles& files, Universe& u, int sectors,
-                        const std::function<void(LoadStep)>& progress) {
+                        const std::function<void(LoadStep)>& progress,
+                        std::vector<SkippedLine>* skipped) {
   auto step = [&](LoadStep s) {
     if (progress) progress(s);
   };
   step(LoadStep::ports);
-  LoadResult r = readports(files.ports, u.ports, sectors);
+  LoadResult r = readports(files.ports, u.ports, sectors, skipped);
   if (!r.ok()) return r;
   u.ports.root = balanced_tree(u.ports.root);
   step(LoadStep::warps);
-  r = readwarps(files.warps, u.warps, sectors);
+  r = readwarps(files.warps, u.warps, sectors, skipped);
   if (r.beyond) r.message += sectorshint(files.warps, sectors);
   if (!r.ok()) return r;
   step(LoadStep::setup);
   setupwarpsin(u.warps);
   step(LoadStep::notes);
-  u.notes = readnotes(files.notes);
+  u.notes = readnotes(files.notes, skipped, sectors);
   return {};
 }
 

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "universe/universe.h"
 
@@ -16,6 +17,14 @@ struct LoadResult {
   // The warp file named a sector above the universe's size (a bigger universe's file, maybe).
   bool beyond = false;
   bool ok() const { return status == 0; }
+};
+
+// A line of a data file that its reader skipped or read only in part.
+struct SkippedLine {
+  std::string file;     // the file as named in GameFiles
+  long line = 0;        // 1 for the file's first line
+  std::string text;     // the line as read, without its line break
+  std::string reading;  // what the reader made of it: "no port", "warps 2 3", ...
 };
 
 // The files of one game, named from the game name as typed (a directory may be part of it).
@@ -42,7 +51,10 @@ enum class LoadStep { ports, warps, setup, notes };
 // sorts the lists, then reads the notes (a missing note file means none). Stops at the first
 // failure with its status and message; `universe` is then only partly filled. A warp to a
 // sector above `sectors` adds a line suggesting the size the warp file's length points to.
+// With `skipped`, every line the readers skip or read only in part is added there, in file order
+// (ports, warps, notes).
 LoadResult loaduniverse(const GameFiles& files, Universe& universe, int sectors = kSectors,
-                        const std::function<void(LoadStep)>& progress = {});
+                        const std::function<void(LoadStep)>& progress = {},
+                        std::vector<SkippedLine>* skipped = nullptr);
 
 }  // namespace warpnav

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "universe/skipped.h"
 #include "universe/text.h"
 
 namespace warpnav {
@@ -53,27 +54,56 @@ bool readfield(std::string_view line, size_t start, int16_t& quantity, int16_t& 
 
 }  // namespace
 
-LoadResult parseports(PieceReader& lines, PortTree& ports, int sectors) {
+LoadResult parseports(PieceReader& lines, PortTree& ports, int sectors,
+                      std::vector<SkippedLine>* skipped, const std::string& filename) {
   ports = PortTree{};
   int x = 1;
+  LineTally tally(skipped, filename);
+  // What the reader made of sector x's line (`port` null: no port), recorded when the line says
+  // something else.
+  auto check = [&](std::string_view line, const _port* port) {
+    std::string expected = std::to_string(x);
+    if (!port) {
+      expected += " 0";
+    } else {
+      const int16_t goods[3][2] = {{port->fuelore, port->fuelperc},
+                                   {port->organics, port->orgperc},
+                                   {port->equipment, port->equiperc}};
+      for (const auto& g : goods)
+        expected += " " + std::to_string(g[0]) + " " + std::to_string(g[1]) + "%";
+    }
+    if (tally.continued() || !sameline(line, expected))
+      tally.skip(line, "sector " + std::to_string(x) + ": " +
+                           (port ? "port" + expected.substr(expected.find(' ')) : "no port"));
+  };
   try {
     for (; x <= sectors; ++x) {
       std::string_view line;
       bool got = false;
-      while ((got = lines.next(line)) && line.size() < 3) {
+      while ((got = lines.next(line))) {
+        tally.take(line);
+        if (line.size() >= 3) break;
+        if (tally.on() && !blankline(line))
+          tally.skip(line, tally.continued() ? "the end of a longer line, skipped"
+                                             : "skipped: shorter than 3 characters");
       }
       if (!got) break;
       size_t lead = firstof19(line, 0);
-      if (lead == npos) continue;
-      size_t blank = findfrom(line, lead, ' ');
-      if (blank == npos || blank + 1 >= line.size() || line[blank + 1] == '0') continue;
+      size_t blank = lead == npos ? npos : findfrom(line, lead, ' ');
+      if (blank == npos || blank + 1 >= line.size() || line[blank + 1] == '0') {
+        if (tally.on()) check(line, nullptr);
+        continue;
+      }
       _port port;
       port.sector = static_cast<int16_t>(x);
       size_t field = blank + 1;
       if (!readfield(line, field, port.fuelore, port.fuelperc, field) ||
           !readfield(line, field, port.organics, port.orgperc, field) ||
-          !readfield(line, field, port.equipment, port.equiperc, field))
+          !readfield(line, field, port.equipment, port.equiperc, field)) {
+        if (tally.on()) check(line, nullptr);
         continue;
+      }
+      if (tally.on()) check(line, &port);
       port.left = ports.root;
       ports.records.push_back(port);
       ports.root = &ports.records.back();
@@ -85,17 +115,19 @@ LoadResult parseports(PieceReader& lines, PortTree& ports, int sectors) {
   return {};
 }
 
-LoadResult parseports(std::string_view raw, PortTree& ports, int sectors) {
+LoadResult parseports(std::string_view raw, PortTree& ports, int sectors,
+                      std::vector<SkippedLine>* skipped, const std::string& filename) {
   PieceReader lines(raw);
-  return parseports(lines, ports, sectors);
+  return parseports(lines, ports, sectors, skipped, filename);
 }
 
-LoadResult readports(const std::string& universe, PortTree& ports, int sectors) {
+LoadResult readports(const std::string& universe, PortTree& ports, int sectors,
+                     std::vector<SkippedLine>* skipped) {
   DataFile file;
   opendata(universe, file);
   if (file.fd >= 0) {
     PieceReader lines(file.fd);
-    LoadResult r = parseports(lines, ports, sectors);
+    LoadResult r = parseports(lines, ports, sectors, skipped, universe);
     // A read error before the last sector's line is a file that cannot be read.
     if (!lines.failed()) return r;
   }

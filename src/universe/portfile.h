@@ -14,12 +14,18 @@ namespace warpnav {
 // Reads the port file `universe` into `ports` as a chain (head: the highest sector), up to the
 // line of the last sector and no further. Fails with status 1 when the file cannot be opened or
 // read or is a device. A file of fewer than `sectors` lines leaves the remaining sectors without
-// ports; a line outside the grammar gives no port.
-LoadResult readports(const std::string& universe, PortTree& ports, int sectors = kSectors);
-// The reader's core over the file's line pieces.
-LoadResult parseports(PieceReader& lines, PortTree& ports, int sectors);
+// ports; a line outside the grammar gives no port. With `skipped`, every line skipped or read
+// only in part is added there with what the reader made of it.
+LoadResult readports(const std::string& universe, PortTree& ports, int sectors = kSectors,
+                     std::vector<SkippedLine>* skipped = nullptr);
+// The reader's core over the file's line pieces; `filename` names the file in `skipped`.
+LoadResult parseports(PieceReader& lines, PortTree& ports, int sectors,
+                      std::vector<SkippedLine>* skipped = nullptr,
+                      const std::string& filename = {});
 // The same over the file's bytes.
-LoadResult parseports(std::string_view raw, PortTree& ports, int sectors);
+LoadResult parseports(std::string_view raw, PortTree& ports, int sectors,
+                      std::vector<SkippedLine>* skipped = nullptr,
+                      const std::string& filename = {});
 
 // State of one balancing: the in-order table (entry 0 unused), its fill count, the offset
 // between its halves, and the two subtree roots that grow() leaves.

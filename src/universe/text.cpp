@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "universe/universe.h"
+
 namespace warpnav {
 
 std::string dostext(std::string_view raw) {
@@ -206,6 +208,21 @@ int16_t clamp16(long value) {
   if (value > INT16_MAX) return INT16_MAX;
   if (value < INT16_MIN) return INT16_MIN;
   return static_cast<int16_t>(value);
+}
+
+long wholenumber(std::string_view value, long low, long high) {
+  if (value.empty()) return -1;
+  long n = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return -1;
+    n = std::min<long>(n * 10 + (c - '0'), high + 1L);
+  }
+  return n >= low && n <= high ? n : -1;
+}
+
+int sectorsvalue(std::string_view value) {
+  const long n = wholenumber(value, 1, kMaxSectors);
+  return n < 0 ? 0 : static_cast<int>(n);
 }
 
 }  // namespace warpnav

@@ -86,5 +86,10 @@ long readlong(std::string_view text);
 int16_t readdecimal(std::string_view text);
 // A value clamped into the signed 16-bit range.
 int16_t clamp16(long value);
+// A whole number typed on a command line: digits only (leading zeros allowed), from `low` to
+// `high`; -1 for anything else (nothing, a sign, a blank, trailing junk, out of range).
+long wholenumber(std::string_view value, long low, long high);
+// The value of --sectors: a whole number from 1 to the largest universe, or 0.
+int sectorsvalue(std::string_view value);
 
 }  // namespace warpnav

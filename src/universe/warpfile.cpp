@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "universe/skipped.h"
 #include "universe/text.h"
 
 namespace warpnav {
@@ -53,14 +54,36 @@ LoadResult corrupt(std::string warning) {
 }  // namespace
 
 LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
-                      const std::string& filename) {
+                      const std::string& filename, std::vector<SkippedLine>* skipped) {
   int w = 1;
+  LineTally tally(skipped, filename);
+  // What the reader made of sector w's line, recorded when the line says something else.
+  auto check = [&](std::string_view line, const _warp* record) {
+    std::string reading = "sector " + std::to_string(w) + ": ";
+    std::string expected = std::to_string(w);
+    if (!record) {
+      reading += "unexplored";
+      expected += " 0";
+    } else {
+      reading += "warps";
+      for (int i = 0; i < countwarps(*record); ++i) {
+        reading += " " + std::to_string(record->warp[static_cast<size_t>(i)]);
+        expected += " " + std::to_string(record->warp[static_cast<size_t>(i)]);
+      }
+    }
+    if (tally.continued() || !sameline(line, expected)) tally.skip(line, std::move(reading));
+  };
   try {
     list = makesectortable(sectors);
     for (; w <= sectors; ++w) {
       std::string_view line;
       bool got = false;
-      while ((got = lines.next(line)) && line.size() < 3) {
+      while ((got = lines.next(line))) {
+        tally.take(line);
+        if (line.size() >= 3) break;
+        if (tally.on() && !blankline(line))
+          tally.skip(line, tally.continued() ? "the end of a longer line, skipped"
+                                             : "skipped: shorter than 3 characters");
       }
       if (!got)
         return LoadResult{
@@ -71,9 +94,11 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
 
       // A line with no blank after its number, or no digit after that blank, holds no warps.
       size_t blank = findblank(line, start);
-      if (blank == std::string_view::npos) continue;
-      size_t digit = findfrom(line, blank + 1, isdigit09);
-      if (digit == std::string_view::npos || line[digit] == '0') continue;
+      size_t digit = blank == std::string_view::npos ? blank : findfrom(line, blank + 1, isdigit09);
+      if (digit == std::string_view::npos || line[digit] == '0') {
+        if (tally.on()) check(line, nullptr);
+        continue;
+      }
 
       _warp record;
       record.sector = static_cast<int16_t>(w);
@@ -95,6 +120,7 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
         blank = findblank(line, end);
         digit = blank == std::string_view::npos ? blank : findfrom(line, blank + 1, isdigit19);
       }
+      if (tally.on()) check(line, &record);
       list[static_cast<size_t>(w - 1)] = record;
     }
   } catch (const std::bad_alloc&) {
@@ -104,17 +130,18 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
 }
 
 LoadResult parsewarps(std::string_view raw, SectorTable& list, int sectors,
-                      const std::string& filename) {
+                      const std::string& filename, std::vector<SkippedLine>* skipped) {
   PieceReader lines(raw);
-  return parsewarps(lines, list, sectors, filename);
+  return parsewarps(lines, list, sectors, filename, skipped);
 }
 
-LoadResult readwarps(const std::string& universe, SectorTable& list, int sectors) {
+LoadResult readwarps(const std::string& universe, SectorTable& list, int sectors,
+                     std::vector<SkippedLine>* skipped) {
   DataFile file;
   opendata(universe, file);
   if (file.fd >= 0) {
     PieceReader lines(file.fd);
-    LoadResult r = parsewarps(lines, list, sectors, universe);
+    LoadResult r = parsewarps(lines, list, sectors, universe, skipped);
     // A read error before the last sector's line is a file that cannot be read.
     if (!lines.failed()) return r;
   }

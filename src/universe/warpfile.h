@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "universe/load.h"
 #include "universe/text.h"
@@ -12,14 +13,17 @@ namespace warpnav {
 
 // Reads the warp file `universe` into `list` (sized to the universe first), up to the line of
 // the last sector and no further. Fails with status 1 when the file cannot be opened or read or
-// is a device, 255 when it is out of order, corrupt or ends too early.
-LoadResult readwarps(const std::string& universe, SectorTable& list, int sectors = kSectors);
+// is a device, 255 when it is out of order, corrupt or ends too early. With `skipped`, every line
+// skipped or read only in part (short lines, extra or unreadable words, more than 7 warps) is
+// added there with what the reader made of it.
+LoadResult readwarps(const std::string& universe, SectorTable& list, int sectors = kSectors,
+                     std::vector<SkippedLine>* skipped = nullptr);
 // The reader's core over the file's line pieces; `filename` only names the file in messages.
 LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
-                      const std::string& filename);
+                      const std::string& filename, std::vector<SkippedLine>* skipped = nullptr);
 // The same over the file's bytes.
 LoadResult parsewarps(std::string_view raw, SectorTable& list, int sectors,
-                      const std::string& filename);
+                      const std::string& filename, std::vector<SkippedLine>* skipped = nullptr);
 // Sets every explored sector's incoming count and sorts every warp list ascending.
 void setupwarpsin(SectorTable& w);
 // The comparison of two sector numbers that orders the lists, ascending (qsort's form).

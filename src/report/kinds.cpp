@@ -1,0 +1,62 @@
+// The kind table and the query's accessors.
+#include "report/kinds.h"
+
+#include "report/listings.h"
+
+namespace warpnav {
+
+const std::vector<Kind>& kinds() {
+  // One row a kind: name, command, about, options, table columns, function (and check).
+  // clang-format off
+  static const std::vector<Kind> table = {
+      {"sector", "1", "one sector's report: port, warps out and in, notes",
+       {{"sector", "S", OptionType::sector, true, "the sector to report on"}},
+       {"sector", "explored", "warps", "incoming", "port.class", "port.fuelore.buys",
+        "port.fuelore.quantity", "port.fuelore.percent", "port.organics.buys",
+        "port.organics.quantity", "port.organics.percent", "port.equipment.buys",
+        "port.equipment.quantity", "port.equipment.percent", "notes"},
+       sectorkind},
+      {"pockets", "2", "dead ends with one warp in and one out, with their depth", {},
+       {"sector", "depth", "class"}, pocketskind},
+      {"oneway", "3", "warps that do not lead back", {}, {"from", "to"}, onewaykind},
+      {"classes", "5", "the ports of one class",
+       {{"class", "C", OptionType::word, true,
+         "a class number 1-8 or a pattern such as BBS, read as command 5 reads it"}},
+       {"sector", "class"}, classeskind, classescheck},
+      {"course", "7", "the shortest course between two sectors, at most 20 warps",
+       {{"from", "A", OptionType::sector, true, "the sector the course starts from"},
+        {"to", "B", OptionType::sector, true, "the sector it ends at"}},
+       {"distance", "path"}, coursekind},
+      {"stats", "99", "explored sectors, ports and the quality findings counted", {},
+       {"explored", "ports", "line", "self", "twice", "unexplored", "port", "unreachable"},
+       statskind},
+      {"quality", "new", "lines the readers skipped, odd warps, where to explore next", {},
+       {"kind", "file", "line", "sector", "sectors", "text", "reading"}, qualitykind},
+  };
+  // clang-format on
+  return table;
+}
+
+const Kind* findkind(std::string_view name) {
+  for (const Kind& k : kinds())
+    if (name == k.name) return &k;
+  return nullptr;
+}
+
+long long optionnumber(const Record& query, std::string_view name) {
+  const Value* v = findfield(query, name);
+  const auto* n = v ? std::get_if<long long>(&v->data) : nullptr;
+  return n ? *n : 0;
+}
+
+std::string optionword(const Record& query, std::string_view name) {
+  const Value* v = findfield(query, name);
+  const auto* s = v ? std::get_if<std::string>(&v->data) : nullptr;
+  return s ? *s : std::string();
+}
+
+bool optiongiven(const Record& query, std::string_view name) {
+  return findfield(query, name) != nullptr;
+}
+
+}  // namespace warpnav

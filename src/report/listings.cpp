@@ -1,0 +1,123 @@
+// Commands 1, 2, 3, 5, 7 and 99 and the quality findings as records: each calls the command's own
+// function for its data.
+#include "report/listings.h"
+
+#include "navigation/route.h"
+#include "reports/classify.h"
+#include "reports/display.h"
+#include "reports/pockets.h"
+#include "reports/quality.h"
+#include "reports/stats.h"
+#include "universe/portclass.h"
+
+namespace warpnav {
+namespace {
+
+Value goods(int quantity, int percent) {
+  return Record{{"buys", quantity < 0},
+                {"quantity", quantity < 0 ? -quantity : quantity},
+                {"percent", percent}};
+}
+
+// A note's text without the line break it keeps from its file.
+std::string notetext(const std::string& text) {
+  std::string s = text;
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+std::vector<Record> sectorkind(ReportInput& in) {
+  const Universe& u = in.universe;
+  const auto r = sectorreport(static_cast<int>(optionnumber(in.query, "sector")), u.ports.root,
+                              u.warps, u.notes);
+  Value port;
+  if (r.port)
+    port = Record{{"class", portclass(*r.port)},
+                  {"fuelore", goods(r.port->fuelore, r.port->fuelperc)},
+                  {"organics", goods(r.port->organics, r.port->orgperc)},
+                  {"equipment", goods(r.port->equipment, r.port->equiperc)}};
+  List warps;
+  if (r.record)
+    for (int i = 0; i < countwarps(*r.record); ++i) warps.emplace_back(r.record->warp[i]);
+  List notes;
+  for (const _note* note : r.notes) notes.push_back(cp437value(notetext(note->text)));
+  return {Record{{"sector", r.sector},
+                 {"explored", r.record != nullptr},
+                 {"warps", std::move(warps)},
+                 {"incoming", static_cast<int>(r.incoming.size())},
+                 {"port", std::move(port)},
+                 {"notes", std::move(notes)}}};
+}
+
+std::vector<Record> pocketskind(ReportInput& in) {
+  std::vector<Record> results;
+  for (const Pocket& p : pockets(in.universe.warps, in.universe.ports.root))
+    results.push_back(Record{{"sector", p.sector},
+                             {"depth", p.depth},
+                             {"class", p.portclass ? Value(p.portclass) : Value()}});
+  return results;
+}
+
+std::vector<Record> onewaykind(ReportInput& in) {
+  std::vector<Record> results;
+  for (const auto& [from, to] : onewaywarps(in.universe.warps))
+    results.push_back(Record{{"from", from}, {"to", to}});
+  return results;
+}
+
+std::string classescheck(const Record& query, int) {
+  // A class number, or a pattern of up to three B/S letters (a good not given buys).
+  const std::string c = optionword(query, "class");
+  const bool number = c.size() == 1 && c[0] >= '1' && c[0] <= '8';
+  bool pattern = !c.empty() && c.size() <= 3;
+  for (char ch : c) pattern = pattern && (ch == 'B' || ch == 'S' || ch == 'b' || ch == 's');
+  if (number || pattern) return {};
+  return "--class needs a class number from 1 to 8 or a pattern such as BBS, not '" + c + "'";
+}
+
+std::vector<Record> classeskind(ReportInput& in) {
+  const int wanted = classofreply(optionword(in.query, "class"));
+  std::vector<Record> results;
+  for (int s : portsofclass(in.universe.ports.root, sectorcount(in.universe.warps), wanted))
+    results.push_back(Record{{"sector", s}, {"class", wanted}});
+  return results;
+}
+
+std::vector<Record> coursekind(ReportInput& in) {
+  const Course c = course(in.universe.warps, static_cast<int>(optionnumber(in.query, "from")),
+                          static_cast<int>(optionnumber(in.query, "to")));
+  return {Record{{"distance", c.distance == kNoRoute ? Value() : Value(c.distance)},
+                 {"path", numberlist(c.path)}}};
+}
+
+std::vector<Record> statskind(ReportInput& in) {
+  int ports = 0;
+  nports(in.universe.ports.root, ports);
+  Record r{{"explored", nwarps(in.universe.warps)}, {"ports", ports}};
+  const std::vector<Finding> findings = qualityfindings(in.universe, in.skipped);
+  for (FindingKind kind : kFindingKinds) {
+    int count = 0;
+    for (const Finding& f : findings) count += f.kind == kind;
+    r.push_back(Field{findingname(kind), count});
+  }
+  return {std::move(r)};
+}
+
+std::vector<Record> qualitykind(ReportInput& in) {
+  std::vector<Record> results;
+  for (const Finding& f : qualityfindings(in.universe, in.skipped)) {
+    const bool line = f.kind == FindingKind::line;
+    results.push_back(Record{{"kind", findingname(f.kind)},
+                             {"file", line ? Value(f.file) : Value()},
+                             {"line", line ? Value(f.line) : Value()},
+                             {"sector", f.sector ? Value(f.sector) : Value()},
+                             {"sectors", numberlist(f.sectors)},
+                             {"text", f.text},
+                             {"reading", line ? Value(f.reading) : Value()}});
+  }
+  return results;
+}
+
+}  // namespace warpnav

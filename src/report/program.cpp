@@ -1,0 +1,330 @@
+// The report program: its option table and parser, the help texts, the load and the writing.
+#include "report/program.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "platform/backends.h"
+#include "report/write.h"
+#include "universe/text.h"
+
+namespace warpnav {
+namespace {
+
+// One option of the program itself, before or after the kind.
+struct ProgramOption {
+  char shortname;        // 0 when it has none
+  const char* longname;  // without the leading "--"
+  const char* value;     // the value's name; null for an option without one
+  const char* help;
+  // Takes the option's value; a bad value gives the error message.
+  std::string (*take)(ReportRequest& r, std::string_view value);
+};
+
+std::string takenothing(ReportRequest&, std::string_view) {
+  return {};
+}
+
+std::string takeformat(ReportRequest& r, std::string_view value) {
+  if (value == "text")
+    r.format = Format::text;
+  else if (value == "json")
+    r.format = Format::json;
+  else if (value == "csv")
+    r.format = Format::csv;
+  else
+    return "--format must be json, csv or text, not '" + std::string(value) + "'";
+  return {};
+}
+
+std::string takesectors(ReportRequest& r, std::string_view value) {
+  r.sectors = sectorsvalue(value);
+  if (r.sectors) return {};
+  return "--sectors needs a number of sectors from 1 to " + std::to_string(kMaxSectors) +
+         ", not '" + std::string(value) + "'";
+}
+
+constexpr ProgramOption kOptions[] = {
+    {'h', "help", nullptr, "show this text (after a KIND: the kind's options) and exit",
+     takenothing},
+    {'V', "version", nullptr, "show the version and exit", takenothing},
+    {0, "format", "FORMAT", "json, csv or text (default text)", takeformat},
+    {0, "sectors", "N", "the universe has N sectors, 1 to 30000 (default 1000)", takesectors},
+};
+
+const ProgramOption* programoption(std::string_view name) {
+  for (const auto& o : kOptions)
+    if (name == o.longname) return &o;
+  return nullptr;
+}
+
+const KindOption* kindoption(const Kind* kind, std::string_view name) {
+  if (!kind) return nullptr;
+  for (const auto& o : kind->options)
+    if (name == o.name) return &o;
+  return nullptr;
+}
+
+// True when some kind has an option `name` that takes a value.
+bool anykindoption(std::string_view name) {
+  for (const Kind& k : kinds())
+    if (kindoption(&k, name)) return true;
+  return false;
+}
+
+ReportCommandLine usageerror(const Kind* kind, const std::string& message) {
+  ReportCommandLine line;
+  line.stop = true;
+  line.status = 2;
+  line.err = "warpnav-report: " + message + "\n" + reportusage(kind);
+  return line;
+}
+
+// The kind option's value, typed, or the message naming the option.
+std::string typedvalue(const KindOption& o, std::string_view value, int sectors, Value& out) {
+  const std::string name = std::string("--") + o.name;
+  switch (o.type) {
+    case OptionType::sector: {
+      const long n = wholenumber(value, 1, sectors);
+      if (n < 0)
+        return name + " needs a sector number from 1 to " + std::to_string(sectors) + ", not '" +
+               std::string(value) + "'";
+      out = n;
+      return {};
+    }
+    case OptionType::number: {
+      const long n = wholenumber(value, 0, 1000000000L);
+      if (n < 0) return name + " needs a whole number, not '" + std::string(value) + "'";
+      out = n;
+      return {};
+    }
+    case OptionType::word:
+      if (o.choices) {
+        const std::string padded = std::string(" ") + o.choices + " ";
+        if (value.empty() || value.find(' ') != value.npos ||
+            padded.find(" " + std::string(value) + " ") == std::string::npos)
+          return name + " must be one of " + o.choices + ", not '" + std::string(value) + "'";
+      }
+      out = std::string(value);
+      return {};
+  }
+  return {};
+}
+
+std::string optionsynopsis(const Kind& kind) {
+  std::string s;
+  for (const auto& o : kind.options) {
+    std::string one = std::string("--") + o.name + " " + o.value;
+    s += " " + (o.required ? one : "[" + one + "]");
+  }
+  return s;
+}
+
+std::string aligned(const std::vector<std::pair<std::string, std::string>>& rows) {
+  size_t width = 0;
+  for (const auto& r : rows) width = std::max(width, r.first.size());
+  std::string s;
+  for (const auto& [left, right] : rows)
+    s += "  " + left + std::string(width - left.size() + 2, ' ') + right + "\n";
+  return s;
+}
+
+}  // namespace
+
+std::string reportusage(const Kind* kind) {
+  return std::string("usage: warpnav-report [-h] [-V] [--format json|csv|text] [--sectors N] ") +
+         (kind ? kind->name + optionsynopsis(*kind) : std::string("KIND [OPTIONS]")) +
+         " [--] GAME\n";
+}
+
+std::string reporthelp(const Kind* kind) {
+  std::string s = reportusage(kind) + "\n";
+  if (kind) {
+    s += std::string(kind->name) + ": " + kind->about +
+         (std::strcmp(kind->command, "new") == 0
+              ? std::string(" (no command shows it).\n")
+              : std::string(" (command ") + kind->command + ").\n");
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& o : kind->options)
+      rows.emplace_back(std::string("--") + o.name + " " + o.value,
+                        std::string(o.help) + (o.required ? " (required)" : ""));
+    if (!rows.empty()) s += "\noptions:\n" + aligned(rows);
+    std::string fields;
+    for (const auto& c : kind->columns) fields += " " + c;
+    if (!fields.empty()) s += "\neach result:" + fields + "\n";
+    return s + "\nThe fields of every kind: man warpnav-report.\n";
+  }
+  s += "Loads GAME.prt, GAME.sct and GAME.not as warpnav does and writes one answer, as JSON,\n"
+       "CSV or aligned text, on standard output. GAME may include a directory.\n"
+       "\noptions:\n";
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const auto& o : kOptions) {
+    std::string left = o.shortname ? std::string{'-', o.shortname} + ", " : std::string("    ");
+    left += std::string("--") + o.longname + (o.value ? std::string(" ") + o.value : "");
+    rows.emplace_back(left, o.help);
+  }
+  rows.emplace_back("--", "ends the options: the next argument is the kind or the game");
+  s += aligned(rows) + "\nkinds:\n";
+  rows.clear();
+  for (const Kind& k : kinds()) rows.emplace_back(k.name, k.about);
+  return s + aligned(rows) +
+         "\n'warpnav-report KIND --help' lists a kind's options; man warpnav-report has the "
+         "fields.\n";
+}
+
+ReportCommandLine parsereportline(int argc, const char* const* argv) {
+  // First the kind: the first argument that is not an option, stepping over options' values, so
+  // that the kind's options may come before it.
+  const Kind* kind = nullptr;
+  std::string kindname;
+  {
+    bool done = false;
+    for (int i = 1; i < argc; ++i) {
+      std::string_view arg = argv[i];
+      if (!done && arg == "--") {
+        done = true;
+      } else if (!done && arg.starts_with("--")) {
+        const std::string_view name = arg.substr(2, arg.find('=') - 2);
+        const ProgramOption* p = programoption(name);
+        if (arg.find('=') == arg.npos && ((p && p->value) || (!p && anykindoption(name)))) ++i;
+      } else if (done || arg.size() <= 1 || arg[0] != '-') {
+        kindname = std::string(arg);
+        kind = findkind(arg);
+        break;
+      }
+    }
+  }
+
+  ReportCommandLine line;
+  ReportRequest& r = line.request;
+  r.kind = kind;
+  std::vector<std::pair<const KindOption*, std::string>> given;
+  bool done = false, kindseen = false, gameseen = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    auto valueof = [&](std::string_view name, std::string& error) -> std::string_view {
+      if (++i < argc) return argv[i];
+      error = "option '--" + std::string(name) + "' needs a value";
+      return {};
+    };
+    std::string error;
+    bool help = false, version = false;
+    if (!done && arg == "--") {
+      done = true;
+      continue;
+    } else if (!done && arg.starts_with("--")) {
+      const size_t equals = arg.find('=');
+      const std::string_view name = arg.substr(2, equals == arg.npos ? arg.npos : equals - 2);
+      if (const ProgramOption* p = programoption(name)) {
+        if (!p->value && equals != arg.npos)
+          return usageerror(kind, "option '--" + std::string(name) + "' takes no value");
+        std::string_view value;
+        if (p->value) value = equals != arg.npos ? arg.substr(equals + 1) : valueof(name, error);
+        if (error.empty()) error = p->take(r, value);
+        help = name == "help";
+        version = name == "version";
+      } else if (const KindOption* k = kindoption(kind, name)) {
+        const std::string_view value =
+            equals != arg.npos ? arg.substr(equals + 1) : valueof(name, error);
+        given.emplace_back(k, std::string(value));
+      } else {
+        return usageerror(kind, "unknown option '--" + std::string(name) + "'" +
+                                    (kind ? std::string(" for ") + kind->name : std::string()));
+      }
+    } else if (!done && arg.size() > 1 && arg[0] == '-') {
+      for (size_t k = 1; k < arg.size() && !help && !version; ++k) {
+        if (arg[k] == 'h')
+          help = true;
+        else if (arg[k] == 'V')
+          version = true;
+        else
+          return usageerror(kind, "unknown option '-" + std::string{arg[k]} + "'");
+      }
+    } else if (!kindseen) {
+      kindseen = true;
+      if (!kind) return usageerror(nullptr, "unknown kind '" + kindname + "'");
+    } else if (!gameseen) {
+      gameseen = true;
+      r.game = std::string(arg);
+    } else {
+      return usageerror(kind, "unexpected argument '" + std::string(arg) + "' after the game");
+    }
+    if (!error.empty()) return usageerror(kind, error);
+    if (help || version) {
+      line.stop = true;
+      line.out = help ? reporthelp(kind) : "warpnav-report " WARPNAV_VERSION "\n";
+      return line;
+    }
+  }
+  if (!kind) return usageerror(nullptr, "no KIND given");
+  for (const auto& [option, text] : given) {
+    Value v;
+    if (std::string error = typedvalue(*option, text, r.sectors, v); !error.empty())
+      return usageerror(kind, error);
+    // A repeated option: the last one counts.
+    bool replaced = false;
+    for (Field& f : r.query)
+      if (f.name == option->name) {
+        f.value = v;
+        replaced = true;
+      }
+    if (!replaced) r.query.push_back(Field{option->name, std::move(v)});
+  }
+  for (const auto& o : kind->options)
+    if (o.required && !optiongiven(r.query, o.name))
+      return usageerror(kind, std::string(kind->name) + " needs --" + o.name);
+  if (kind->check)
+    if (std::string error = kind->check(r.query, r.sectors); !error.empty())
+      return usageerror(kind, error);
+  if (!gameseen) return usageerror(kind, "no GAME given");
+  return line;
+}
+
+int runreport(int argc, char** argv) {
+  const ReportCommandLine line = parsereportline(argc, argv);
+  if (line.stop) {
+    if (!line.out.empty() && !writestdout(line.out)) outputlost(errno);
+    std::fputs(line.err.c_str(), stderr);
+    return line.status;
+  }
+  const ReportRequest& r = line.request;
+  const GameFiles files = gamefiles(r.game);
+  Universe universe;
+  std::vector<SkippedLine> skipped;
+  const LoadResult loaded = loaduniverse(files, universe, r.sectors, {}, &skipped);
+  if (!loaded.ok()) {
+    std::fputs(loaded.message.c_str(), stderr);
+    if (!loaded.message.empty() && loaded.message.back() != '\n') std::fputc('\n', stderr);
+    return 1;
+  }
+  ReportInput in{universe, files, r.query, skipped};
+  Document doc;
+  doc.game = gamebasename(r.game);
+  doc.sectors = r.sectors;
+  doc.kind = r.kind->name;
+  doc.query = r.query;
+  doc.results = r.kind->run(in);
+  doc.columns = r.kind->columns;
+  const std::string text = r.format == Format::json  ? writejson(doc)
+                           : r.format == Format::csv ? writecsv(doc)
+                                                     : writetext(doc);
+  if (!writestdout(text)) {
+    std::fprintf(stderr, "warpnav-report: cannot write the report: %s\n",
+                 std::strerror(errno ? errno : EIO));
+    return 1;
+  }
+  return 0;
+}
+
+int reportprogram(int argc, char** argv) {
+  try {
+    return runreport(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("warpnav-report: out of memory\n", stderr);
+    return 1;
+  }
+}
+
+}  // namespace warpnav

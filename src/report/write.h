@@ -1,0 +1,33 @@
+// The three ways a report is written: one JSON document, CSV (RFC 4180) and aligned text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "report/value.h"
+
+namespace warpnav {
+
+// One answer as it is written.
+struct Document {
+  std::string game;  // the game's name without its directory
+  int sectors = 0;
+  std::string kind;
+  Record query;  // the kind's options as given, typed
+  std::vector<Record> results;
+  // The table columns of CSV and text: field names, dotted for a field of a nested record
+  // ("port.class"); empty: the first result's fields.
+  std::vector<std::string> columns;
+};
+
+// {"game": ..., "sectors": ..., "kind": ..., "query": {...}, "results": [...]}, one result a line.
+std::string writejson(const Document& doc);
+// A header line of the column names, then a line per result, lines ended by CR LF.
+std::string writecsv(const Document& doc);
+// The same as columns aligned with blanks (numbers to the right), lines ended by LF.
+std::string writetext(const Document& doc);
+// One value as a table cell: null is empty, a list its items separated by blanks (an item that
+// is itself a list: its items joined by commas).
+std::string cellvalue(const Value& value);
+
+}  // namespace warpnav

@@ -1,0 +1,179 @@
+// warpnav-report's command line and exit statuses: usage errors, help, version, load failures
+// and write failures, run as the built program.
+#include "report/program.h"
+
+#include <gtest/gtest.h>
+
+#include "report/screens.h"
+
+namespace warpnav {
+namespace {
+
+using test::runreport;
+
+class ReportProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(test::writeexample(dir)); }
+  test::TempDir dir;
+};
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* message;  // what standard error's first line says
+  const char* usage;    // the start of the usage line that follows
+};
+
+const UsageCase kUsageCases[] = {
+    {"UnknownKind", {"nosuch", "kesrun"}, "unknown kind 'nosuch'", "usage: warpnav-report"},
+    {"NoKind", {}, "no KIND given", "usage: warpnav-report"},
+    {"NoGame", {"pockets"}, "no GAME given", "usage: warpnav-report"},
+    {"UnknownOption",
+     {"pockets", "--depth", "3", "kesrun"},
+     "unknown option '--depth' for pockets",
+     "usage: warpnav-report"},
+    {"UnknownShortOption", {"-x", "pockets", "kesrun"}, "unknown option '-x'", "usage:"},
+    {"UnknownFormat",
+     {"--format", "xml", "stats", "kesrun"},
+     "--format must be json, csv or text, not 'xml'",
+     "usage:"},
+    {"FormatWithoutValue",
+     {"stats", "kesrun", "--format"},
+     "option '--format' needs a value",
+     "usage:"},
+    {"SectorOutsideTheUniverse",
+     {"sector", "--sector", "1001", "kesrun"},
+     "--sector needs a sector number from 1 to 1000, not '1001'",
+     "usage:"},
+    {"SectorZero",
+     {"sector", "--sector=0", "kesrun"},
+     "--sector needs a sector number from 1 to 1000, not '0'",
+     "usage:"},
+    {"SectorWithinABiggerUniverse",
+     {"--sectors", "20", "sector", "--sector", "21", "kesrun"},
+     "--sector needs a sector number from 1 to 20, not '21'",
+     "usage:"},
+    {"TrailingJunk",
+     {"course", "--from", "12x", "--to", "3", "kesrun"},
+     "--from needs a sector number from 1 to 1000, not '12x'",
+     "usage:"},
+    {"SignedNumber",
+     {"course", "--from", "+12", "--to", "3", "kesrun"},
+     "--from needs a sector number from 1 to 1000, not '+12'",
+     "usage:"},
+    {"FromWithoutTo",
+     {"course", "--from", "1", "kesrun"},
+     "course needs --to",
+     "usage: warpnav-report [-h] [-V] [--format json|csv|text] [--sectors N] course --from A "
+     "--to B [--] GAME"},
+    {"MissingSector", {"sector", "kesrun"}, "sector needs --sector", "usage:"},
+    {"BadSectors",
+     {"--sectors", "30001", "stats", "kesrun"},
+     "--sectors needs a number of sectors from 1 to 30000, not '30001'",
+     "usage:"},
+    {"BadClass",
+     {"classes", "--class", "9", "kesrun"},
+     "--class needs a class number from 1 to 8 or a pattern such as BBS, not '9'",
+     "usage:"},
+    {"ClassPatternTooLong",
+     {"classes", "--class", "BBSS", "kesrun"},
+     "--class needs a class number from 1 to 8 or a pattern such as BBS, not 'BBSS'",
+     "usage:"},
+    {"ValueOnAFlag", {"--help=yes", "stats", "kesrun"}, "option '--help' takes no value", "usage:"},
+    {"SecondGame",
+     {"stats", "kesrun", "other"},
+     "unexpected argument 'other' after the game",
+     "usage:"},
+};
+
+class ReportUsageTest : public ReportProgramTest,
+                        public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(ReportUsageTest, StatusTwoNothingOnStandardOutput) {
+  const UsageCase& c = GetParam();
+  const test::RunResult r = runreport(dir.path, c.args);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  const size_t eol = r.err.find('\n');
+  ASSERT_NE(eol, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.substr(0, eol), std::string("warpnav-report: ") + c.message);
+  EXPECT_TRUE(r.err.substr(eol + 1).starts_with(c.usage)) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportUsageTest, ::testing::ValuesIn(kUsageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReportProgramTest, OptionsBeforeOrAfterTheKindAndAfterTheGame) {
+  const std::vector<std::vector<std::string>> spellings = {
+      {"--format", "csv", "course", "--from", "1", "--to", "500", "kesrun"},
+      {"--from=1", "course", "--to", "500", "kesrun", "--format=csv"},
+      {"course", "kesrun", "--to", "500", "--from", "1", "--format", "csv"},
+      {"--format", "csv", "course", "--from", "7", "--from", "1", "--to", "500", "--", "kesrun"},
+  };
+  for (const auto& args : spellings) {
+    const test::RunResult r = runreport(dir.path, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "distance,path\r\n7,1 328 998 450 147 160 353 500\r\n") << args[1];
+  }
+}
+
+TEST_F(ReportProgramTest, DoubleDashEndsTheOptions) {
+  dir.write("-odd.sct", "1 0\n");
+  dir.write("-odd.prt", "1 0\n");
+  const test::RunResult r = runreport(dir.path, {"--sectors", "1", "stats", "--", "-odd"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out.starts_with("explored  ports")) << r.out;
+}
+
+TEST_F(ReportProgramTest, HelpOfTheProgramAndOfAKind) {
+  test::RunResult r = runreport(dir.path, {"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(r.out.starts_with(reportusage(nullptr))) << r.out;
+  for (const Kind& k : kinds()) EXPECT_NE(r.out.find(std::string("  ") + k.name), r.out.npos);
+
+  r = runreport(dir.path, {"course", "--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, reporthelp(findkind("course")));
+  EXPECT_NE(r.out.find("--from A  the sector the course starts from (required)"), r.out.npos);
+  // Help before the kind still describes the kind; it ends the reading before any error.
+  r = runreport(dir.path, {"-h", "course", "--from", "x"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, reporthelp(findkind("course")));
+
+  r = runreport(dir.path, {"-V"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "warpnav-report " WARPNAV_TEST_VERSION "\n");
+}
+
+TEST_F(ReportProgramTest, LoadFailuresAsWarpnavReportsThemWithStatusOne) {
+  dir.write("short.sct", "1 2\n2 1\n");
+  dir.write("short.prt", "1 0\n");
+  dir.write("bad.sct", "1 2\n3 1\n");
+  dir.write("bad.prt", "1 0\n");
+  for (const char* game : {"missing", "short", "bad"}) {
+    SCOPED_TRACE(game);
+    const test::RunResult report = runreport(dir.path, {"stats", game});
+    const test::RunResult warpnav = test::runwarpnav(dir.path, {game}, "");
+    EXPECT_EQ(report.status, 1);
+    EXPECT_EQ(report.out, "");
+    EXPECT_NE(warpnav.status, 0);
+    // warpnav writes its progress words first, then the message.
+    ASSERT_FALSE(report.err.empty());
+    EXPECT_TRUE(warpnav.out.ends_with(report.err)) << warpnav.out << "\n" << report.err;
+  }
+}
+
+TEST_F(ReportProgramTest, WriteFailureIsStatusOneWithAMessage) {
+  test::RunOptions options;
+  options.program = WARPNAV_REPORT_PATH;
+  options.closedstdout = true;
+  options.ignoresigpipe = true;
+  const test::RunResult r = test::runwarpnav(dir.path, {"pockets", "kesrun"}, "", options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.starts_with("warpnav-report: cannot write the report: ")) << r.err;
+}
+
+}  // namespace
+}  // namespace warpnav
