@@ -254,6 +254,12 @@ std::vector<Bubble> findbubbles(const SectorTable& warps, const _port* ports, in
   return out;
 }
 
+BubbleSizes bubblesizes(int smallest, int largest, int sectors) {
+  BubbleSizes s{smallest == 0 ? kSmallestBubble : std::max(smallest, 1), largest};
+  if (s.largest == 0) s.largest = std::min(kLargestBubble, sectors);
+  return s;
+}
+
 std::vector<std::pair<int, int>> bydepth(const Bubble& bubble) {
   std::vector<std::pair<int, int>> out;
   out.reserve(bubble.sectors.size());

@@ -29,6 +29,17 @@ struct Bubble {
   bool operator==(const Bubble&) const = default;
 };
 
+// The sizes asked for when nothing is typed: 2, and 100 or the universe's size when smaller.
+inline constexpr int kSmallestBubble = 2;
+inline constexpr int kLargestBubble = 100;
+
+// The sizes from the replies as command 13 reads them: 0 means the default, and a smallest below
+// 1 is 1. A largest below the smallest or above `sectors` stays as it is, for the caller to say.
+struct BubbleSizes {
+  int smallest, largest;
+};
+BubbleSizes bubblesizes(int smallest, int largest, int sectors);
+
 // The outermost bubbles of `smallest` to `largest` sectors (the gate not counted) of the largest
 // part of the universe that two-way warps join: the most sectors first, then the lower gate, then
 // the lower first sector. Every list is sorted; warps named twice count once, and self-warps and

@@ -14,8 +14,6 @@
 namespace warpnav {
 namespace {
 
-constexpr int kDefaultSmallest = 2;
-constexpr int kDefaultLargest = 100;
 constexpr int kCell = 10;  // columns of a sector's cell in the gate's listing
 // Entries of a row of border warps stay left of the last column, where the console would wrap.
 constexpr int kRowEnd = kScreenWidth - 1;
@@ -132,13 +130,11 @@ int bubblecolour(const Bubble& bubble) {
 
 void showbubbles(const SectorTable& warps, const _port* ports) {
   const int sectors = sectorcount(warps);
-  int smallest = promptnumber("Smallest bubble (Enter for 2): ");
-  if (smallest == 0) smallest = kDefaultSmallest;
-  smallest = std::max(smallest, 1);
+  const int first = promptnumber("Smallest bubble (Enter for 2): ");
   // A universe of fewer sectors than the usual default offers its own size instead.
-  const int fallback = std::min(kDefaultLargest, sectors);
-  int largest = promptnumber("Largest bubble (Enter for " + std::to_string(fallback) + "): ");
-  if (largest == 0) largest = fallback;
+  const int fallback = bubblesizes(0, 0, sectors).largest;
+  const int second = promptnumber("Largest bubble (Enter for " + std::to_string(fallback) + "): ");
+  const auto [smallest, largest] = bubblesizes(first, second, sectors);
   outputwindow();
   textcolor(7);
   if (largest < smallest) {
