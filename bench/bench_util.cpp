@@ -1,6 +1,9 @@
-// Benchmark universes on disk and their loading.
+// Benchmark universes on disk and their loading, and programs started as child processes.
 #include "bench_util.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +13,8 @@
 #include <stdexcept>
 
 #include "universe/load.h"
+
+extern char** environ;
 
 namespace warpnav::bench {
 
@@ -28,6 +33,22 @@ std::string universefiles(const GeneratorOptions& o) {
   std::ofstream(base + ".prt", std::ios::binary) << g.prt;
   std::ofstream(base + ".not", std::ios::binary) << g.notes;
   return made[key] = base;
+}
+
+void runchild(const std::vector<std::string>& args, const char* in) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, in, O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  }
+  posix_spawn_file_actions_destroy(&actions);
 }
 
 Universe loadfiles(const std::string& base, int sectors) {

@@ -1,10 +1,12 @@
-// Benchmark universes: generated files written once to a temporary directory, and loading them.
+// Benchmark universes: generated files written once to a temporary directory, loading them, and
+// starting the programs on them.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "generate.h"
 #include "universe/universe.h"
@@ -15,6 +17,10 @@ namespace warpnav::bench {
 std::string universefiles(const GeneratorOptions& options);
 // Reads the three files of `base` as start-up does, without the progress words.
 Universe loadfiles(const std::string& base, int sectors);
+
+// Starts the program `args[0]` with standard input from the file `in` and standard output to
+// /dev/null, and waits for it.
+void runchild(const std::vector<std::string>& args, const char* in);
 
 // Runs `real` and `floor` in turn once per iteration, so that both meet the same load on the
 // machine. The row's time is the real code's (register with UseManualTime()); the counters give

@@ -1,9 +1,12 @@
 // Command 13's search: every bubble of a generated universe of up to 30,000 sectors, beside a
-// plain depth-first pass over the same two-way links (the floor).
+// plain depth-first pass over the same two-way links (the floor); and a whole warpnav-report
+// bubbles process beside a warpnav-report stats one.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "bench_util.h"
@@ -118,6 +121,27 @@ BENCHMARK(BM_Bubbles)
     ->ArgNames({"sectors", "sparse"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// warpnav-report bubbles at 30,000 sectors, started and ended as a user would run it, against
+// warpnav-report stats on the same files (the floor: loading, counting, writing one record).
+void BM_ReportBubblesProcess(benchmark::State& state) {
+  GeneratorOptions o;
+  o.seed = 13;
+  o.sectors = 30000;
+  const std::string base = universefiles(o);
+  const std::string sectors = std::to_string(o.sectors);
+  againstfloor(
+      state,
+      [&] {
+        runchild({WARPNAV_REPORT_PATH, "--sectors", sectors, "--format", "json", "bubbles", base},
+                 "/dev/null");
+      },
+      [&] {
+        runchild({WARPNAV_REPORT_PATH, "--sectors", sectors, "--format", "json", "stats", base},
+                 "/dev/null");
+      });
+}
+BENCHMARK(BM_ReportBubblesProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace warpnav::bench

@@ -3,9 +3,7 @@
 // them.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,8 +12,6 @@
 #include <vector>
 
 #include "bench_util.h"
-
-extern char** environ;
 
 namespace warpnav::bench {
 namespace {
@@ -146,23 +142,6 @@ BENCHMARK(BM_Startup)
     ->Arg(30000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-
-// Starts `argv` with standard input from `in` and standard output to /dev/null, and waits.
-void runchild(const std::vector<std::string>& args, const char* in) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, in, O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-}
 
 // The whole program on 1000 sectors in batch mode: start-up, the statistics screen, its key and
 // command 0; the floor is a C program that opens the three files and ends.
