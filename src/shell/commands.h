@@ -17,7 +17,7 @@ struct Command {
   bool pause;
 };
 
-// Every command, 0 to 12 and the internal 99, in menu order.
+// Every command, 0 to 13 and the internal 99, in menu order.
 std::span<const Command> commandtable();
 // Runs command `choice`; returns 0 after command 0 (the program ends) and 1 otherwise. After any
 // other number: the pause (unless the command has none, or the user ended its listing at a page
