@@ -141,7 +141,8 @@ void BM_ReportBubblesProcess(benchmark::State& state) {
                  "/dev/null");
       });
 }
-BENCHMARK(BM_ReportBubblesProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
+// A process lasts tens of milliseconds: enough of them to even out the machine's load.
+BENCHMARK(BM_ReportBubblesProcess)->MinTime(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace warpnav::bench
