@@ -1,4 +1,4 @@
-// Benchmark universes on disk and their loading, and programs started as child processes.
+// Benchmark universes on disk and their loading, and child programs run whole.
 #include "bench_util.h"
 
 #include <fcntl.h>
@@ -35,6 +35,13 @@ std::string universefiles(const GeneratorOptions& o) {
   return made[key] = base;
 }
 
+Universe loadfiles(const std::string& base, int sectors) {
+  Universe u;
+  if (LoadResult r = loaduniverse(gamefiles(base), u, sectors); !r.ok())
+    throw std::runtime_error(r.message);
+  return u;
+}
+
 void runchild(const std::vector<std::string>& args, const char* in) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -49,13 +56,6 @@ void runchild(const std::vector<std::string>& args, const char* in) {
     ::waitpid(pid, &status, 0);
   }
   posix_spawn_file_actions_destroy(&actions);
-}
-
-Universe loadfiles(const std::string& base, int sectors) {
-  Universe u;
-  if (LoadResult r = loaduniverse(gamefiles(base), u, sectors); !r.ok())
-    throw std::runtime_error(r.message);
-  return u;
 }
 
 }  // namespace warpnav::bench

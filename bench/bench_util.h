@@ -1,5 +1,4 @@
-// Benchmark universes: generated files written once to a temporary directory, loading them, and
-// starting the programs on them.
+// Benchmark universes: generated files written once to a temporary directory, and loading them.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -18,8 +17,8 @@ std::string universefiles(const GeneratorOptions& options);
 // Reads the three files of `base` as start-up does, without the progress words.
 Universe loadfiles(const std::string& base, int sectors);
 
-// Starts the program `args[0]` with standard input from the file `in` and standard output to
-// /dev/null, and waits for it.
+// Starts the program args[0] with `args`, standard input from the file `in` and standard output
+// to /dev/null, and waits for it.
 void runchild(const std::vector<std::string>& args, const char* in);
 
 // Runs `real` and `floor` in turn once per iteration, so that both meet the same load on the

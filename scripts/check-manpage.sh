@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Renders the manual page given (docs/warpnav.1) with groff's man macros and every warning on:
-# exit 1 with the warnings when there is any, or when groff is missing.
+# Renders the manual page given (docs/warpnav.1, docs/warpnav-report.1) with groff's man macros
+# and every warning on: exit 1 with the warnings when there is any, or when groff is missing.
 set -euo pipefail
 page="${1:-$(dirname "$0")/../docs/warpnav.1}"
 if ! command -v groff >/dev/null; then

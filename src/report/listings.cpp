@@ -96,10 +96,10 @@ std::vector<Record> statskind(ReportInput& in) {
   int ports = 0;
   nports(in.universe.ports.root, ports);
   Record r{{"explored", nwarps(in.universe.warps)}, {"ports", ports}};
-  const std::vector<Finding> findings = qualityfindings(in.universe, in.skipped);
+  const Findings findings = qualityfindings(in.universe, in.skipped);
   for (FindingKind kind : kFindingKinds) {
     int count = 0;
-    for (const Finding& f : findings) count += f.kind == kind;
+    for (const Finding& f : findings.list) count += f.kind == kind;
     r.push_back(Field{findingname(kind), count});
   }
   return {std::move(r)};
@@ -107,15 +107,17 @@ std::vector<Record> statskind(ReportInput& in) {
 
 std::vector<Record> qualitykind(ReportInput& in) {
   std::vector<Record> results;
-  for (const Finding& f : qualityfindings(in.universe, in.skipped)) {
-    const bool line = f.kind == FindingKind::line;
+  const Findings findings = qualityfindings(in.universe, in.skipped);
+  results.reserve(findings.list.size());
+  for (const Finding& f : findings.list) {
+    const SkippedLine* line = f.line;
     results.push_back(Record{{"kind", findingname(f.kind)},
-                             {"file", line ? Value(f.file) : Value()},
-                             {"line", line ? Value(f.line) : Value()},
+                             {"file", line ? Value(line->file) : Value()},
+                             {"line", line ? Value(line->line) : Value()},
                              {"sector", f.sector ? Value(f.sector) : Value()},
-                             {"sectors", numberlist(f.sectors)},
-                             {"text", f.text},
-                             {"reading", line ? Value(f.reading) : Value()}});
+                             {"sectors", numberlist(findingsectors(findings, f))},
+                             {"text", findingtext(findings, f)},
+                             {"reading", line ? Value(line->reading) : Value()}});
   }
   return results;
 }

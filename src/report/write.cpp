@@ -25,6 +25,19 @@ void jsonstring(std::string& out, std::string_view s) {
   out += '"';
 }
 
+void jsonvalue(std::string& out, const Value& v);
+
+void jsonrecord(std::string& out, const Record& r) {
+  out += '{';
+  for (size_t i = 0; i < r.size(); ++i) {
+    if (i) out += ", ";
+    jsonstring(out, r[i].name);
+    out += ": ";
+    jsonvalue(out, r[i].value);
+  }
+  out += '}';
+}
+
 void jsonvalue(std::string& out, const Value& v) {
   struct Visit {
     std::string& out;
@@ -40,16 +53,7 @@ void jsonvalue(std::string& out, const Value& v) {
       }
       out += ']';
     }
-    void operator()(const Record& r) {
-      out += '{';
-      for (size_t i = 0; i < r.size(); ++i) {
-        if (i) out += ", ";
-        jsonstring(out, r[i].name);
-        out += ": ";
-        jsonvalue(out, r[i].value);
-      }
-      out += '}';
-    }
+    void operator()(const Record& r) { jsonrecord(out, r); }
   };
   std::visit(Visit{out}, v.data);
 }
@@ -121,11 +125,11 @@ std::string writejson(const Document& doc) {
   out += ", \"sectors\": " + std::to_string(doc.sectors) + ", \"kind\": ";
   jsonstring(out, doc.kind);
   out += ", \"query\": ";
-  jsonvalue(out, Value(doc.query));
+  jsonrecord(out, doc.query);
   out += ", \"results\": [";
   for (size_t i = 0; i < doc.results.size(); ++i) {
     out += i ? ",\n  " : "\n  ";
-    jsonvalue(out, Value(doc.results[i]));
+    jsonrecord(out, doc.results[i]);
   }
   out += doc.results.empty() ? "]}\n" : "\n]}\n";
   return out;

@@ -3,6 +3,8 @@
 // ports of unexplored sectors, sectors no warp leads to).
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,18 +22,27 @@ inline constexpr FindingKind kFindingKinds[] = {FindingKind::line,  FindingKind:
 // The kind's name as the report writes it: "line", "self", ...
 const char* findingname(FindingKind kind);
 
+// One finding. Its sectors (self, twice: the warp; unexplored: the sectors that lead there) are
+// entries first to first + count - 1 of its list's `sectors`.
 struct Finding {
   FindingKind kind = FindingKind::line;
-  std::string file;          // line: the file; else empty
-  long line = 0;             // line: its number; else 0
-  int sector = 0;            // the sector concerned, 0 for none
-  std::vector<int> sectors;  // self, twice: the warp; unexplored: the sectors that lead there
-  std::string text;          // line: the line itself; else a short description
-  std::string reading;       // line: what the reader made of it; else empty
+  int sector = 0;                     // the sector concerned, 0 for none
+  const SkippedLine* line = nullptr;  // line: the reader's account, in the list given
+  uint32_t first = 0, count = 0;
+  int portclass = 0;  // port: the class of the port
+};
+struct Findings {
+  std::vector<Finding> list;
+  std::vector<int> sectors;
 };
 
 // Every finding: first the skipped lines as the load gave them (file order), then the other kinds
-// in the order above, each in ascending order of its sector.
-std::vector<Finding> qualityfindings(const Universe& u, const std::vector<SkippedLine>& skipped);
+// in the order above, each in ascending order of its sector. The line findings point into
+// `skipped`, which must outlive them.
+Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skipped);
+// The sectors of a finding.
+std::span<const int> findingsectors(const Findings& all, const Finding& f);
+// What the report says of a finding: the line itself for a line, else a few words.
+std::string findingtext(const Findings& all, const Finding& f);
 
 }  // namespace warpnav

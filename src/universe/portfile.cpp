@@ -62,19 +62,21 @@ LoadResult parseports(PieceReader& lines, PortTree& ports, int sectors,
   // What the reader made of sector x's line (`port` null: no port), recorded when the line says
   // something else.
   auto check = [&](std::string_view line, const _port* port) {
-    std::string expected = std::to_string(x);
-    if (!port) {
-      expected += " 0";
-    } else {
+    LineWord words[7] = {{x}, {0}};
+    size_t count = 2;  // no port: "x 0"
+    if (port) {
       const int16_t goods[3][2] = {{port->fuelore, port->fuelperc},
                                    {port->organics, port->orgperc},
                                    {port->equipment, port->equiperc}};
-      for (const auto& g : goods)
-        expected += " " + std::to_string(g[0]) + " " + std::to_string(g[1]) + "%";
+      count = 1;
+      for (const auto& g : goods) {
+        words[count++] = {g[0], false};
+        words[count++] = {g[1], true};
+      }
     }
-    if (tally.continued() || !sameline(line, expected))
-      tally.skip(line, "sector " + std::to_string(x) + ": " +
-                           (port ? "port" + expected.substr(expected.find(' ')) : "no port"));
+    if (!tally.continued() && sameline(line, words, count)) return;
+    tally.skip(line, "sector " + std::to_string(x) +
+                         (port ? ": port " + linetext(words + 1, count - 1) : ": no port"));
   };
   try {
     for (; x <= sectors; ++x) {

@@ -2,35 +2,14 @@
 // with the reader's reading of it.
 #include "universe/skipped.h"
 
+#include <array>
+#include <cstdint>
+
 namespace warpnav {
 namespace {
 
 bool blank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// The words of a line with a lone "-" joined to the next word ("-  61" is "-61").
-std::vector<std::string> joinedwords(std::string_view line) {
-  std::vector<std::string> out;
-  bool minus = false;
-  for (std::string_view w : linewords(line)) {
-    if (w == "-") {
-      minus = true;
-      continue;
-    }
-    out.push_back((minus ? "-" : "") + std::string(w));
-    minus = false;
-  }
-  if (minus) out.emplace_back("-");
-  return out;
-}
-
-// A word without the leading zeros of its number: "0005" is "5", "-007" is "-7", "05%" is "5%".
-std::string numberform(std::string_view w) {
-  const size_t first = !w.empty() && w[0] == '-' ? 1 : 0;
-  size_t k = first;
-  while (k + 1 < w.size() && w[k] == '0' && w[k + 1] >= '0' && w[k + 1] <= '9') ++k;
-  return std::string(w.substr(0, first)) + std::string(w.substr(k));
 }
 
 }  // namespace
@@ -46,25 +25,51 @@ void LineTally::skip(std::string_view piece, std::string reading) {
   out_->push_back(SkippedLine{file_, line_, std::move(text), std::move(reading)});
 }
 
-std::vector<std::string_view> linewords(std::string_view line) {
-  std::vector<std::string_view> words;
-  size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && blank(line[at])) ++at;
-    const size_t start = at;
-    while (at < line.size() && !blank(line[at])) ++at;
-    if (at > start) words.push_back(line.substr(start, at - start));
+bool sameline(std::string_view line, const LineWord* words, size_t count) {
+  // Blanks, digits and everything else, looked up rather than compared: every line of the
+  // warp and port files passes here.
+  static constexpr auto kind = [] {
+    std::array<uint8_t, 256> t{};
+    for (unsigned char c : {' ', '\t', '\r', '\n'}) t[c] = 1;
+    for (unsigned char c = '0'; c <= '9'; ++c) t[c] = 2;
+    return t;
+  }();
+  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+  const auto* end = p + line.size();
+  auto blanks = [&] {
+    while (p < end && kind[*p] == 1) ++p;
+  };
+  for (size_t k = 0; k < count; ++k) {
+    blanks();
+    const bool minus = p < end && *p == '-';
+    if (minus) {
+      ++p;
+      blanks();
+    }
+    const auto* start = p;
+    long value = 0;
+    // At most 15 digits are added up (no overflow); a longer run is never a value read.
+    for (; p < end && kind[*p] == 2; ++p)
+      if (p - start < 15) value = value * 10 + (*p - '0');
+    if (p == start || p - start > 15 || (minus ? -value : value) != words[k].value) return false;
+    if (words[k].percent) {
+      if (p >= end || *p != '%') return false;
+      ++p;
+    }
+    if (p < end && kind[*p] != 1) return false;
   }
-  return words;
+  blanks();
+  return p == end;
 }
 
-bool sameline(std::string_view line, std::string_view expected) {
-  const auto a = joinedwords(line), b = joinedwords(expected);
-  if (a.size() != b.size()) return false;
-  for (size_t k = 0; k < a.size(); ++k) {
-    if (a[k] != b[k] && numberform(a[k]) != numberform(b[k])) return false;
+std::string linetext(const LineWord* words, size_t count) {
+  std::string s;
+  for (size_t k = 0; k < count; ++k) {
+    if (k) s += ' ';
+    s += std::to_string(words[k].value);
+    if (words[k].percent) s += '%';
   }
-  return true;
+  return s;
 }
 
 bool blankline(std::string_view piece) {

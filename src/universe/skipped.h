@@ -41,11 +41,17 @@ class LineTally {
   bool started_ = false, ended_ = false, continued_ = false;
 };
 
-// The blank-separated words of a line (blanks, tabs, CR and LF separate).
-std::vector<std::string_view> linewords(std::string_view line);
-// True when `line` says what `expected` says word for word, digits compared as numbers (leading
-// zeros allowed), a lone "-" joined to the word after it.
-bool sameline(std::string_view line, std::string_view expected);
+// One word a reader expects: a number, with a "%" after it for a percentage.
+struct LineWord {
+  long value;
+  bool percent = false;
+};
+// True when `line` says exactly `words` (blanks, tabs, CR and LF separate words): each word a
+// number (leading zeros allowed; a "-" before it, alone or joined, makes it negative) with its
+// "%" where one is expected. One pass, nothing copied: the readers call it for every line.
+bool sameline(std::string_view line, const LineWord* words, size_t count);
+// The words joined as a line would write them: "5 -61 5%".
+std::string linetext(const LineWord* words, size_t count);
 // True when the piece holds nothing but blanks and its line break.
 bool blankline(std::string_view piece);
 

@@ -59,19 +59,16 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
   LineTally tally(skipped, filename);
   // What the reader made of sector w's line, recorded when the line says something else.
   auto check = [&](std::string_view line, const _warp* record) {
-    std::string reading = "sector " + std::to_string(w) + ": ";
-    std::string expected = std::to_string(w);
-    if (!record) {
-      reading += "unexplored";
-      expected += " 0";
-    } else {
-      reading += "warps";
-      for (int i = 0; i < countwarps(*record); ++i) {
-        reading += " " + std::to_string(record->warp[static_cast<size_t>(i)]);
-        expected += " " + std::to_string(record->warp[static_cast<size_t>(i)]);
-      }
+    LineWord words[1 + kMaxWarps] = {{w}, {0}};
+    size_t count = 2;  // unexplored: "w 0"
+    if (record) {
+      count = 1;
+      for (int i = 0; i < countwarps(*record); ++i)
+        words[count++].value = record->warp[static_cast<size_t>(i)];
     }
-    if (tally.continued() || !sameline(line, expected)) tally.skip(line, std::move(reading));
+    if (!tally.continued() && sameline(line, words, count)) return;
+    tally.skip(line, "sector " + std::to_string(w) +
+                         (record ? ": warps " + linetext(words + 1, count - 1) : ": unexplored"));
   };
   try {
     list = makesectortable(sectors);

@@ -22,9 +22,12 @@ void PrintTo(const Shown& s, std::ostream* os) {
   *os << " ]";
 }
 
-std::vector<Shown> shown(const std::vector<Finding>& findings) {
+std::vector<Shown> shown(const Findings& findings) {
   std::vector<Shown> out;
-  for (const Finding& f : findings) out.push_back({findingname(f.kind), f.sector, f.sectors});
+  for (const Finding& f : findings.list) {
+    const auto s = findingsectors(findings, f);
+    out.push_back({findingname(f.kind), f.sector, std::vector<int>(s.begin(), s.end())});
+  }
   return out;
 }
 
@@ -47,13 +50,12 @@ TEST(QualityTest, EveryKindInItsOrder) {
       {"port", 9, {}},   {"unreachable", 6, {}}, {"unreachable", 8, {}},
   };
   EXPECT_EQ(shown(findings), expected);
-  ASSERT_EQ(findings.size(), expected.size());
-  EXPECT_EQ(findings[0].file, "w");
-  EXPECT_EQ(findings[0].line, 4);
-  EXPECT_EQ(findings[0].text, "4 5 5 7 x");
-  EXPECT_EQ(findings[0].reading, "sector 4: warps 5 5 7");
-  EXPECT_EQ(findings[6].text, "unexplored; 2 warps lead here");
-  EXPECT_EQ(findings[8].text, "a class 2 port in an unexplored sector");
+  ASSERT_EQ(findings.list.size(), expected.size());
+  EXPECT_EQ(findings.list[0].line, &skipped[0]);
+  EXPECT_EQ(findingtext(findings, findings.list[0]), "4 5 5 7 x");
+  EXPECT_EQ(findingtext(findings, findings.list[4]), "warp to 5 listed more than once");
+  EXPECT_EQ(findingtext(findings, findings.list[6]), "unexplored; 2 warps lead here");
+  EXPECT_EQ(findingtext(findings, findings.list[8]), "a class 2 port in an unexplored sector");
 }
 
 TEST(QualityTest, AWellKeptUniverseHasNone) {
@@ -61,7 +63,7 @@ TEST(QualityTest, AWellKeptUniverseHasNone) {
   ASSERT_TRUE(parsewarps("1 2 3\n2 1 3\n3 1 2\n", u.warps, 3, "w").ok());
   setupwarpsin(u.warps);
   u.ports = test::porttree({test::portat(1, 1, 1, 1)});
-  EXPECT_TRUE(qualityfindings(u, {}).empty());
+  EXPECT_TRUE(qualityfindings(u, {}).list.empty());
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+// warpnav-report run whole, against a whole warpnav batch run (start-up, the statistics screen,
+// its key, command 0) on the same universe in the same run.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_util.h"
+#include "reports/quality.h"
+#include "universe/load.h"
+
+namespace warpnav::bench {
+namespace {
+
+// warpnav-report --sectors N KIND GAME; the floor is warpnav on the same files.
+void BM_ReportProcess(benchmark::State& state, const char* kind) {
+  GeneratorOptions o;
+  o.sectors = static_cast<int>(state.range(0));
+  const std::string base = universefiles(o);
+  const std::string keys = base + ".keys";
+  std::ofstream(keys, std::ios::binary) << "\n0\n";
+  const std::string sectors = std::to_string(o.sectors);
+  againstfloor(
+      state,
+      [&] {
+        runchild({WARPNAV_REPORT_PATH, "--sectors", sectors, kind, base}, "/dev/null");
+      },
+      [&] {
+        runchild({WARPNAV_PATH, "--sectors", sectors, base}, keys.c_str());
+      });
+}
+BENCHMARK_CAPTURE(BM_ReportProcess, stats, "stats")
+    ->Arg(1000)
+    ->Arg(30000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReportProcess, quality, "quality")
+    ->Arg(1000)
+    ->Arg(30000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The load with the readers' account of skipped lines against the same load without it.
+void BM_LoadWithSkipped(benchmark::State& state) {
+  GeneratorOptions o;
+  o.sectors = static_cast<int>(state.range(0));
+  const GameFiles files = gamefiles(universefiles(o));
+  againstfloor(
+      state,
+      [&] {
+        Universe u;
+        std::vector<SkippedLine> skipped;
+        loaduniverse(files, u, o.sectors, {}, &skipped);
+        benchmark::DoNotOptimize(u.ports.root);
+      },
+      [&] {
+        Universe u;
+        loaduniverse(files, u, o.sectors);
+        benchmark::DoNotOptimize(u.ports.root);
+      });
+}
+BENCHMARK(BM_LoadWithSkipped)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The quality findings of a loaded universe, in the process.
+void BM_QualityFindings(benchmark::State& state) {
+  GeneratorOptions o;
+  o.sectors = static_cast<int>(state.range(0));
+  const Universe u = loadfiles(universefiles(o), o.sectors);
+  for (auto _ : state) {
+    Findings f = qualityfindings(u, {});
+    benchmark::DoNotOptimize(f.list.data());
+  }
+}
+BENCHMARK(BM_QualityFindings)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace warpnav::bench
