@@ -216,7 +216,14 @@ std::vector<Bubble> findbubbles(const SectorTable& warps, const _port* ports, in
   }
 
   // Borders: every warp once, in the order of its sector and then its target, so that each
-  // bubble's pairs come out sorted.
+  // bubble's pairs come out sorted. They are gathered in one array first and handed out after, so
+  // that each bubble's lists are allocated once, at their size.
+  struct Border {
+    int32_t bubble;
+    int32_t kind;  // 0 backdoor, 1 one-way exit, 2 unexplored exit
+    int32_t x, y;
+  };
+  std::vector<Border> borders;
   for (int x = 1; x <= n; ++x) {
     const int32_t bx = s.node[static_cast<size_t>(x)].owner;
     const int32_t from = to.start[static_cast<size_t>(x)];
@@ -225,13 +232,26 @@ std::vector<Bubble> findbubbles(const SectorTable& warps, const _port* ports, in
       const int y = to.to[static_cast<size_t>(e)];
       const int32_t by = s.node[static_cast<size_t>(y)].owner;
       if (by == bx) continue;
-      if (by >= 0 && x != out[static_cast<size_t>(by)].gate)
-        out[static_cast<size_t>(by)].backdoors.emplace_back(x, y);
-      if (bx >= 0 && y != out[static_cast<size_t>(bx)].gate) {
-        Bubble& b = out[static_cast<size_t>(bx)];
-        (s.explored[static_cast<size_t>(y)] ? b.oneway_exits : b.unexplored_exits)
-            .emplace_back(x, y);
-      }
+      if (by >= 0 && x != out[static_cast<size_t>(by)].gate) borders.push_back({by, 0, x, y});
+      if (bx >= 0 && y != out[static_cast<size_t>(bx)].gate)
+        borders.push_back({bx, s.explored[static_cast<size_t>(y)] ? 1 : 2, x, y});
+    }
+  }
+  {
+    std::vector<std::array<int32_t, 3>> count(out.size(), {0, 0, 0});
+    for (const Border& b : borders)
+      ++count[static_cast<size_t>(b.bubble)][static_cast<size_t>(b.kind)];
+    for (size_t b = 0; b < out.size(); ++b) {
+      out[b].backdoors.reserve(static_cast<size_t>(count[b][0]));
+      out[b].oneway_exits.reserve(static_cast<size_t>(count[b][1]));
+      out[b].unexplored_exits.reserve(static_cast<size_t>(count[b][2]));
+    }
+    for (const Border& b : borders) {
+      Bubble& into = out[static_cast<size_t>(b.bubble)];
+      (b.kind == 0   ? into.backdoors
+       : b.kind == 1 ? into.oneway_exits
+                     : into.unexplored_exits)
+          .emplace_back(b.x, b.y);
     }
   }
   portsinorder(ports, [&](const _port* p) {
