@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "bench_util.h"
+#include "report/kinds.h"
+#include "report/write.h"
 #include "reports/quality.h"
 #include "universe/load.h"
 
@@ -73,6 +75,26 @@ void BM_QualityFindings(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_QualityFindings)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// The quality kind's records and their text, in the process, on a loaded universe.
+void BM_QualityReport(benchmark::State& state) {
+  GeneratorOptions o;
+  o.sectors = static_cast<int>(state.range(0));
+  const std::string base = universefiles(o);
+  Universe u = loadfiles(base, o.sectors);
+  const GameFiles files = gamefiles(base);
+  const Record query;
+  const std::vector<SkippedLine> skipped;
+  for (auto _ : state) {
+    ReportInput in{u, files, query, skipped};
+    Document doc;
+    doc.results = findkind("quality")->run(in);
+    doc.columns = findkind("quality")->columns;
+    const std::string text = writetext(doc);
+    benchmark::DoNotOptimize(text.data());
+  }
+}
+BENCHMARK(BM_QualityReport)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace warpnav::bench

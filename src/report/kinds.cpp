@@ -7,7 +7,8 @@
 namespace warpnav {
 
 const std::vector<Kind>& kinds() {
-  // One row a kind: name, command, about, options, table columns, function (and check).
+  // One row a kind: name, command, about, options, table columns, function (then its check and
+  // whether it looks at the skipped lines).
   // clang-format off
   static const std::vector<Kind> table = {
       {"sector", "1", "one sector's report: port, warps out and in, notes",
@@ -30,7 +31,7 @@ const std::vector<Kind>& kinds() {
        {"distance", "path"}, coursekind},
       {"stats", "99", "explored sectors, ports and the quality findings counted", {},
        {"explored", "ports", "line", "self", "twice", "unexplored", "port", "unreachable"},
-       statskind},
+       statskind, nullptr, true},
       {"bubbles", "13", "groups of sectors behind a single gate sector, the outermost of the sizes",
        {{"min", "A", OptionType::number, false,
          "the smallest bubble, in sectors without the gate (0 or absent: 2)"},
@@ -40,7 +41,7 @@ const std::vector<Kind>& kinds() {
         "unexplored_exits"},
        bubbleskind, bubblescheck},
       {"quality", "new", "lines the readers skipped, odd warps, where to explore next", {},
-       {"kind", "file", "line", "sector", "sectors", "text", "reading"}, qualitykind},
+       {"kind", "file", "line", "sector", "sectors", "text", "reading"}, qualitykind, nullptr, true},
   };
   // clang-format on
   return table;

@@ -3,13 +3,14 @@
 //
 // Adding a kind: write one function `std::vector<Record> NAME(ReportInput& in)` (in a file of its
 // own when it is large) and add one row to the table in kinds.cpp. The function receives the
-// loaded universe, the game's files, the readers' skipped lines and the parsed options (`query`:
-// a record of the options given, by name without "--", sectors and numbers as integers, words as
-// strings; every required option is there and every value has passed its check). It returns the
-// results in order: records of named fields whose values are null, bool, integer, string, a list
-// of values (a path; a list of pairs [x, y] as a list of two-item lists) or a nested record. It
-// calls the command's own search or listing, never a copy of it. The row's options drive the
-// parsing, `KIND --help` and the usage errors; its columns are the CSV and text table's.
+// loaded universe, the game's files, the readers' skipped lines (when its row asks for them) and
+// the parsed options (`query`: a record of the options given, by name without "--", sectors and
+// numbers as integers, words as strings; every required option is there and every value has
+// passed its check). It returns the results in order: records of named fields whose values are
+// null, bool, integer, string, a list of values (a path; a list of pairs [x, y] as a list of
+// two-item lists) or a nested record. It calls the command's own search or listing, never a copy
+// of it. The row's options drive the parsing, `KIND --help` and the usage errors; its columns are
+// the CSV and text table's.
 #pragma once
 
 #include <string>
@@ -53,6 +54,9 @@ struct Kind {
   std::vector<Record> (*run)(ReportInput& in);
   // Checks that go beyond one option (null: none): a message naming the option, or "".
   std::string (*check)(const Record& query, int sectors) = nullptr;
+  // The kind looks at the readers' skipped lines (ReportInput::skipped is empty otherwise, and
+  // the load does not compare the lines with their reading).
+  bool skippedlines = false;
 };
 
 // Every kind, in the order the help lists them.

@@ -111,13 +111,16 @@ std::vector<Record> qualitykind(ReportInput& in) {
   results.reserve(findings.list.size());
   for (const Finding& f : findings.list) {
     const SkippedLine* line = f.line;
-    results.push_back(Record{{"kind", findingname(f.kind)},
-                             {"file", line ? Value(line->file) : Value()},
-                             {"line", line ? Value(line->line) : Value()},
-                             {"sector", f.sector ? Value(f.sector) : Value()},
-                             {"sectors", numberlist(findingsectors(findings, f))},
-                             {"text", findingtext(findings, f)},
-                             {"reading", line ? Value(line->reading) : Value()}});
+    // Fields moved in one by one: a braced list would copy every string and list.
+    Record& r = results.emplace_back();
+    r.reserve(7);
+    r.push_back(Field{"kind", findingname(f.kind)});
+    r.push_back(Field{"file", line ? Value(line->file) : Value()});
+    r.push_back(Field{"line", line ? Value(line->line) : Value()});
+    r.push_back(Field{"sector", f.sector ? Value(f.sector) : Value()});
+    r.push_back(Field{"sectors", numberlist(findingsectors(findings, f))});
+    r.push_back(Field{"text", findingtext(findings, f)});
+    r.push_back(Field{"reading", line ? Value(line->reading) : Value()});
   }
   return results;
 }

@@ -1,6 +1,8 @@
 // The report program: its option table and parser, the help texts, the load and the writing.
 #include "report/program.h"
 
+#include <malloc.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -291,22 +293,26 @@ int runreport(int argc, char** argv) {
   }
   const ReportRequest& r = line.request;
   const GameFiles files = gamefiles(r.game);
-  Universe universe;
-  std::vector<SkippedLine> skipped;
-  const LoadResult loaded = loaduniverse(files, universe, r.sectors, {}, &skipped);
-  if (!loaded.ok()) {
-    std::fputs(loaded.message.c_str(), stderr);
-    if (!loaded.message.empty() && loaded.message.back() != '\n') std::fputc('\n', stderr);
-    return 1;
-  }
-  ReportInput in{universe, files, r.query, skipped};
   Document doc;
   doc.game = gamebasename(r.game);
   doc.sectors = r.sectors;
   doc.kind = r.kind->name;
   doc.query = r.query;
-  doc.results = r.kind->run(in);
   doc.columns = r.kind->columns;
+  {
+    // The universe goes once the answer is made, so that writing it reuses its memory.
+    Universe universe;
+    std::vector<SkippedLine> skipped;
+    const LoadResult loaded =
+        loaduniverse(files, universe, r.sectors, {}, r.kind->skippedlines ? &skipped : nullptr);
+    if (!loaded.ok()) {
+      std::fputs(loaded.message.c_str(), stderr);
+      if (!loaded.message.empty() && loaded.message.back() != '\n') std::fputc('\n', stderr);
+      return 1;
+    }
+    ReportInput in{universe, files, r.query, skipped};
+    doc.results = r.kind->run(in);
+  }
   const std::string text = r.format == Format::json  ? writejson(doc)
                            : r.format == Format::csv ? writecsv(doc)
                                                      : writetext(doc);
@@ -319,6 +325,12 @@ int runreport(int argc, char** argv) {
 }
 
 int reportprogram(int argc, char** argv) {
+#ifdef __GLIBC__
+  // One short run that allocates a few megabytes and ends: every block from the heap, none given
+  // back, so that memory freed (the universe) is reused rather than mapped afresh page by page.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
+#endif
   try {
     return runreport(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -2,6 +2,7 @@
 #include "report/write.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace warpnav {
@@ -58,31 +59,32 @@ void jsonvalue(std::string& out, const Value& v) {
   std::visit(Visit{out}, v.data);
 }
 
-std::string itemvalue(const Value& v, char separator);
-
-std::string recordcell(const Record& r) {
-  std::string s;
-  for (const Field& f : r) {
-    if (!s.empty()) s += ' ';
-    s += f.name + "=" + itemvalue(f.value, ',');
+// Appends a value as a cell shows it: the items of a list separated by `separator` (a list
+// inside a list: by commas), a record as name=value pairs separated by blanks.
+void appenditem(std::string& out, const Value& v, char separator) {
+  if (const auto* b = std::get_if<bool>(&v.data)) {
+    out += *b ? "true" : "false";
+  } else if (const auto* n = std::get_if<long long>(&v.data)) {
+    char buf[24];
+    out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, *n).ptr - buf));
+  } else if (const auto* s = std::get_if<std::string>(&v.data)) {
+    out += *s;
+  } else if (const auto* l = std::get_if<List>(&v.data)) {
+    for (size_t i = 0; i < l->size(); ++i) {
+      if (i) out += separator;
+      appenditem(out, (*l)[i], ',');
+    }
+  } else if (const auto* r = std::get_if<Record>(&v.data)) {
+    for (size_t i = 0; i < r->size(); ++i) {
+      if (i) out += ' ';
+      out += (*r)[i].name + "=";
+      appenditem(out, (*r)[i].value, ',');
+    }
   }
-  return s;
 }
 
-std::string itemvalue(const Value& v, char separator) {
-  if (v.isnull()) return {};
-  if (const auto* b = std::get_if<bool>(&v.data)) return *b ? "true" : "false";
-  if (const auto* n = std::get_if<long long>(&v.data)) return std::to_string(*n);
-  if (const auto* s = std::get_if<std::string>(&v.data)) return *s;
-  if (const auto* l = std::get_if<List>(&v.data)) {
-    std::string s;
-    for (size_t i = 0; i < l->size(); ++i) {
-      if (i) s += separator;
-      s += itemvalue((*l)[i], ',');
-    }
-    return s;
-  }
-  return recordcell(std::get<Record>(v.data));
+void appendcell(std::string& out, const Value& v) {
+  appenditem(out, v, ' ');
 }
 
 std::vector<std::string> columnsof(const Document& doc) {
@@ -92,21 +94,32 @@ std::vector<std::string> columnsof(const Document& doc) {
   return names;
 }
 
-// The cells of every result under `columns`, the header first.
-std::vector<std::vector<std::string>> table(const Document& doc,
-                                            const std::vector<std::string>& columns) {
-  std::vector<std::vector<std::string>> rows;
-  rows.reserve(doc.results.size() + 1);
-  rows.push_back(columns);
-  for (const Record& r : doc.results) {
-    auto& row = rows.emplace_back();
-    row.reserve(columns.size());
-    for (const auto& name : columns) {
-      const Value* v = findfield(r, name);
-      row.push_back(v ? cellvalue(*v) : std::string());
+// The field `name` of `r`, looked for first at `hint` (the results of a kind have their fields in
+// one order, so the place found in the first result is the place in every other).
+const Value* lookup(const Record& r, const std::string& name, size_t& hint) {
+  if (hint < r.size() && r[hint].name == name) return &r[hint].value;
+  for (size_t k = 0; k < r.size(); ++k)
+    if (r[k].name == name) {
+      hint = k;
+      return &r[k].value;
     }
-  }
-  return rows;
+  return findfield(r, name);
+}
+
+// Calls cell(row, column, text) for every cell of the table, the header's first (row 0), each
+// cell's text made into one reused buffer: the cells are never all kept at once.
+template <typename Cell>
+void eachcell(const Document& doc, const std::vector<std::string>& columns, Cell&& cell) {
+  for (size_t k = 0; k < columns.size(); ++k) cell(size_t{0}, k, columns[k]);
+  std::vector<size_t> hints(columns.size(), 0);
+  std::string text;
+  for (size_t row = 0; row < doc.results.size(); ++row)
+    for (size_t k = 0; k < columns.size(); ++k) {
+      const Value* v = lookup(doc.results[row], columns[k], hints[k]);
+      text.clear();
+      if (v) appendcell(text, *v);
+      cell(row + 1, k, text);
+    }
 }
 
 bool isnumber(const Value* v) {
@@ -116,7 +129,9 @@ bool isnumber(const Value* v) {
 }  // namespace
 
 std::string cellvalue(const Value& value) {
-  return itemvalue(value, ' ');
+  std::string s;
+  appendcell(s, value);
+  return s;
 }
 
 std::string writejson(const Document& doc) {
@@ -136,15 +151,13 @@ std::string writejson(const Document& doc) {
 }
 
 std::string writecsv(const Document& doc) {
+  const std::vector<std::string> columns = columnsof(doc);
   std::string out;
-  for (const auto& row : table(doc, columnsof(doc))) {
-    for (size_t i = 0; i < row.size(); ++i) {
-      if (i) out += ',';
-      const std::string& cell = row[i];
-      if (cell.find_first_of(",\"\r\n") == std::string::npos) {
-        out += cell;
-        continue;
-      }
+  eachcell(doc, columns, [&](size_t, size_t k, const std::string& cell) {
+    if (k) out += ',';
+    if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+      out += cell;
+    } else {
       out += '"';
       for (char c : cell) {
         if (c == '"') out += '"';
@@ -152,45 +165,66 @@ std::string writecsv(const Document& doc) {
       }
       out += '"';
     }
-    out += "\r\n";
-  }
+    if (k + 1 == columns.size()) out += "\r\n";
+  });
   return out;
 }
 
 std::string writetext(const Document& doc) {
   const std::vector<std::string> columns = columnsof(doc);
-  auto rows = table(doc, columns);
-  // A cell is one line of the table: line breaks and other control bytes show as blanks.
-  for (auto& row : rows)
-    for (auto& cell : row)
-      for (char& c : cell)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-  // Columns of numbers align right; a cell's width counts characters, not UTF-8 bytes.
+  // A cell is one line of the table: line breaks and other control bytes show as blanks. Its
+  // width counts characters, not UTF-8 bytes. The widths come from a first pass over the cells,
+  // the text from a second.
   auto width = [](const std::string& s) {
-    return static_cast<size_t>(std::count_if(
-        s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    size_t w = 0;
+    for (char c : s) w += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return w;
   };
   std::vector<size_t> widths(columns.size(), 0);
+  std::vector<bool> filled(columns.size(), doc.results.empty());
+  eachcell(doc, columns, [&](size_t row, size_t k, const std::string& cell) {
+    widths[k] = std::max(widths[k], width(cell));
+    if (row > 0 && !cell.empty()) filled[k] = true;
+  });
+  // Columns of numbers align right.
   std::vector<bool> right(columns.size(), false);
-  for (size_t k = 0; k < columns.size(); ++k) {
-    for (const auto& row : rows) widths[k] = std::max(widths[k], width(row[k]));
+  for (size_t k = 0; k < columns.size(); ++k)
     for (const Record& r : doc.results)
       if (const Value* v = findfield(r, columns[k]); v && !v->isnull()) {
         right[k] = isnumber(v);
         break;
       }
-  }
   std::string out;
-  for (const auto& row : rows) {
-    std::string line;
-    for (size_t k = 0; k < row.size(); ++k) {
-      if (k) line += "  ";
-      const std::string pad(widths[k] - width(row[k]), ' ');
-      line += right[k] ? pad + row[k] : row[k] + pad;
+  size_t linewidth = 1;
+  for (size_t w : widths) linewidth += w + 2;
+  out.reserve((doc.results.size() + 1) * linewidth);
+  // A column empty in every result says nothing to a reader: it is left out (not so in CSV,
+  // whose columns a program counts on). Results all empty keep every column.
+  if (std::find(filled.begin(), filled.end(), true) == filled.end())
+    filled.assign(filled.size(), true);
+  size_t first = columns.size(), last = 0;
+  for (size_t k = 0; k < columns.size(); ++k)
+    if (filled[k]) {
+      first = std::min(first, k);
+      last = k;
     }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out += line + "\n";
-  }
+  size_t linestart = 0;
+  eachcell(doc, columns, [&](size_t, size_t k, const std::string& cell) {
+    if (!filled[k]) return;
+    if (k != first) out.append(2, ' ');
+    const size_t pad = widths[k] - width(cell);
+    if (right[k]) out.append(pad, ' ');
+    const size_t at = out.size();
+    out += cell;
+    for (size_t i = at; i < out.size(); ++i)
+      if (static_cast<unsigned char>(out[i]) < 0x20 || out[i] == 0x7F) out[i] = ' ';
+    if (!right[k]) out.append(pad, ' ');
+    if (k == last) {
+      while (out.size() > linestart && out.back() == ' ') out.pop_back();
+      out += '\n';
+      linestart = out.size();
+    }
+  });
   return out;
 }
 

@@ -1,6 +1,8 @@
 // The quality findings: one pass over the sector table for the warps, one over the port tree.
 #include "reports/quality.h"
 
+#include <cstdlib>
+
 #include "universe/portclass.h"
 
 namespace warpnav {
@@ -38,55 +40,67 @@ Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skip
                                static_cast<uint32_t>(sectors.size())});
     all.sectors.insert(all.sectors.end(), sectors.begin(), sectors.end());
   };
-  // One pass over the lists: warps to the sector itself and warps listed again (rare, kept
-  // aside), and every other warp as a (target, source) pair, sources ascending. The lists are
-  // sorted: a warp listed twice stands next to itself, and is one finding however often listed.
-  std::vector<std::pair<int, int>> self, twice;
-  std::vector<std::pair<int, int>> pairs;
-  pairs.reserve(warps.size() * 3);
-  std::vector<int> start(static_cast<size_t>(n) + 2, 0);
+  // The lists are sorted: a warp listed twice stands next to itself, and is one finding however
+  // often it is listed.
+  auto again = [](const _warp& w, int i) {
+    return i > 0 && w.warp[static_cast<size_t>(i - 1)] == w.warp[static_cast<size_t>(i)];
+  };
+  // One pass over the lists: the rare warps to the sector itself and warps listed again, and
+  // every warp into an unexplored sector as (target, source), sources ascending.
+  std::vector<std::pair<int, int>> self, twice, unexploredpairs;
+  // Which sectors are explored, a byte each: small enough to stay in the cache while every warp
+  // looks its target up.
+  std::vector<uint8_t> explored(static_cast<size_t>(n) + 1, 0);
+  for (const auto& slot : warps)
+    if (slot) explored[static_cast<size_t>(slot->sector)] = 1;
   for (const auto& slot : warps) {
     if (!slot) continue;
     const int s = slot->sector;
-    int last = 0, before = 0;  // the previous two warps of the list
-    for (int i = 0; i < kMaxWarps && slot->warp[static_cast<size_t>(i)] != 0; ++i) {
+    for (int i = 0, count = countwarps(*slot); i < count; ++i) {
       const int t = slot->warp[static_cast<size_t>(i)];
-      const bool again = t == last;
-      if (t == s) {
-        if (!again) self.emplace_back(s, t);
-      } else if (again) {
-        if (t != before) twice.emplace_back(s, t);
-      } else if (t <= n) {
-        pairs.emplace_back(t, s);
-        ++start[static_cast<size_t>(t) + 1];
+      if (again(*slot, i)) {
+        if (t != s && !again(*slot, i - 1)) twice.emplace_back(s, t);
+      } else if (t == s) {
+        self.emplace_back(s, t);
+      } else if (!explored[static_cast<size_t>(t)]) {
+        unexploredpairs.emplace_back(t, s);
       }
-      before = last;
-      last = t;
     }
   }
   for (const auto& [s, t] : self) add(FindingKind::self, s, std::span<const int>(&t, 1));
   for (const auto& [s, t] : twice) add(FindingKind::twice, s, std::span<const int>(&t, 1));
-  // For every sector, the explored sectors other than itself whose lists lead there, once each,
-  // ascending: entries start[t] to start[t + 1] - 1 of `from`.
-  for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-  std::vector<int> from(pairs.size());
+  // The unexplored targets in ascending order, each with its sources: a counting sort of the
+  // pairs by target keeps the sources ascending.
   {
+    std::vector<int> start(static_cast<size_t>(n) + 2, 0);
+    for (const auto& pair : unexploredpairs) ++start[static_cast<size_t>(pair.first) + 1];
+    for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    std::vector<int> from(unexploredpairs.size());
     std::vector<int> fill(start.begin(), start.end() - 1);
-    for (const auto& [t, s] : pairs) from[static_cast<size_t>(fill[static_cast<size_t>(t)]++)] = s;
+    for (const auto& [t, s] : unexploredpairs)
+      from[static_cast<size_t>(fill[static_cast<size_t>(t)]++)] = s;
+    for (int t = 1; t <= n; ++t) {
+      const auto first = static_cast<size_t>(start[static_cast<size_t>(t)]);
+      const auto last = static_cast<size_t>(start[static_cast<size_t>(t) + 1]);
+      if (first != last)
+        add(FindingKind::unexplored, t, std::span<const int>(from.data() + first, last - first));
+    }
   }
-  auto into = [&](int t) {
-    return std::span<const int>(from.data() + start[static_cast<size_t>(t)],
-                                from.data() + start[static_cast<size_t>(t) + 1]);
-  };
-  for (int t = 1; t <= n; ++t)
-    if (!getsector(warps, t) && !into(t).empty()) add(FindingKind::unexplored, t, into(t));
   portsinorder(u.ports.root, [&](const _port* p) {
     if (getsector(warps, p->sector)) return;
     add(FindingKind::port, p->sector, {});
     all.list.back().portclass = portclass(*p);
   });
-  for (int t = 2; t <= n; ++t)
-    if (getsector(warps, t) && into(t).empty()) add(FindingKind::unreachable, t, {});
+  // No other sector leads to an explored sector when its incoming count (set at load: every warp
+  // of an explored list, its own included) is made of its own warps to itself.
+  for (int t = 2; t <= n; ++t) {
+    const _warp* w = getsector(warps, t);
+    if (!w) continue;
+    int own = 0;
+    for (int i = 0, count = countwarps(*w); i < count; ++i)
+      own += w->warp[static_cast<size_t>(i)] == t;
+    if (std::abs(w->incoming) == own) add(FindingKind::unreachable, t, {});
+  }
   return all;
 }
 

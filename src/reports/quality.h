@@ -38,7 +38,7 @@ struct Findings {
 
 // Every finding: first the skipped lines as the load gave them (file order), then the other kinds
 // in the order above, each in ascending order of its sector. The line findings point into
-// `skipped`, which must outlive them.
+// `skipped`, which must outlive them. The incoming counts must be those the load sets.
 Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skipped);
 // The sectors of a finding.
 std::span<const int> findingsectors(const Findings& all, const Finding& f);

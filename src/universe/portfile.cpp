@@ -1,6 +1,7 @@
 // Port file grammar (three goods: sign, quantity, percentage) and the two-halves tree balancing.
 #include "universe/portfile.h"
 
+#include <cstdint>
 #include <new>
 
 #include "universe/skipped.h"
@@ -30,9 +31,11 @@ size_t findfrom(std::string_view line, size_t pos, char c) {
 
 // One goods field from `start`: "-" there means buys; the quantity is the digit run that starts
 // at the field's first digit, the percentage the number before the next "%". False when the field
-// is incomplete; `next` is where the following field starts.
+// is incomplete; `next` is where the following field starts. With `plain`, it is cleared unless
+// the field is written as it reads: an optional "-", blanks, the quantity (as stored), a blank,
+// blanks, the percentage's digits (as stored) and the "%".
 bool readfield(std::string_view line, size_t start, int16_t& quantity, int16_t& percent,
-               size_t& next) {
+               size_t& next, bool* plain = nullptr) {
   if (start >= line.size()) return false;
   bool buys = line[start] == '-';
   size_t digit = start;
@@ -49,6 +52,17 @@ bool readfield(std::string_view line, size_t start, int16_t& quantity, int16_t& 
   quantity = clamp16(buys ? -value : value);
   percent = clamp16(readlong(line.substr(blank + 1, sign - blank - 1)));
   next = sign + 2;
+  if (plain && *plain) {
+    size_t k = start + (buys ? 1 : 0);
+    while (k < digit && line[k] == ' ') ++k;
+    size_t p = blank + 1;
+    while (p < sign && line[p] == ' ') ++p;
+    const size_t percentdigits = sign - p;
+    while (p < sign && isdigit09(line[p])) ++p;
+    const bool ends = sign + 1 >= line.size() || line[sign + 1] == ' ' || line[sign + 1] == '\n';
+    *plain = k == digit && blank == end && value <= INT16_MAX && p == sign && percentdigits > 0 &&
+             percentdigits <= 5 && percent >= 0 && percent < INT16_MAX && ends;
+  }
   return true;
 }
 
@@ -61,7 +75,9 @@ LoadResult parseports(PieceReader& lines, PortTree& ports, int sectors,
   LineTally tally(skipped, filename);
   // What the reader made of sector x's line (`port` null: no port), recorded when the line says
   // something else.
-  auto check = [&](std::string_view line, const _port* port) {
+  // `plain`: the line says just what was read (see readfield); otherwise the words decide.
+  auto check = [&](std::string_view line, const _port* port, bool plain) {
+    if (plain && !tally.continued()) return;
     LineWord words[7] = {{x}, {0}};
     size_t count = 2;  // no port: "x 0"
     if (port) {
@@ -74,7 +90,7 @@ LoadResult parseports(PieceReader& lines, PortTree& ports, int sectors,
         words[count++] = {g[1], true};
       }
     }
-    if (!tally.continued() && sameline(line, words, count)) return;
+    if (!tally.continued() && (plain || sameline(line, words, count))) return;
     tally.skip(line, "sector " + std::to_string(x) +
                          (port ? ": port " + linetext(words + 1, count - 1) : ": no port"));
   };
@@ -92,20 +108,31 @@ LoadResult parseports(PieceReader& lines, PortTree& ports, int sectors,
       if (!got) break;
       size_t lead = firstof19(line, 0);
       size_t blank = lead == npos ? npos : findfrom(line, lead, ' ');
+      // The line's number, as the reader does not read it, must be x for the line to be plain.
+      bool plain = tally.on() && lead == 0 && blank != npos && blank <= 5 &&
+                   readlong(line.substr(0, blank)) == x;
+      for (size_t k = 0; plain && k < blank; ++k) plain = isdigit09(line[k]);
       if (blank == npos || blank + 1 >= line.size() || line[blank + 1] == '0') {
-        if (tally.on()) check(line, nullptr);
+        // "x 0": no port, as plain as a port line.
+        for (size_t k = blank + 2; plain && k < line.size(); ++k)
+          plain = line[k] == ' ' || line[k] == '\n';
+        if (tally.on()) check(line, nullptr, plain && blank + 1 < line.size());
         continue;
       }
       _port port;
       port.sector = static_cast<int16_t>(x);
       size_t field = blank + 1;
-      if (!readfield(line, field, port.fuelore, port.fuelperc, field) ||
-          !readfield(line, field, port.organics, port.orgperc, field) ||
-          !readfield(line, field, port.equipment, port.equiperc, field)) {
-        if (tally.on()) check(line, nullptr);
+      bool* clean = plain ? &plain : nullptr;
+      if (!readfield(line, field, port.fuelore, port.fuelperc, field, clean) ||
+          !readfield(line, field, port.organics, port.orgperc, field, clean) ||
+          !readfield(line, field, port.equipment, port.equiperc, field, clean)) {
+        if (tally.on()) check(line, nullptr, false);
         continue;
       }
-      if (tally.on()) check(line, &port);
+      // After the last "%" only blanks.
+      for (size_t k = field - 1; plain && k < line.size(); ++k)
+        plain = line[k] == ' ' || line[k] == '\n';
+      if (tally.on()) check(line, &port, plain);
       port.left = ports.root;
       ports.records.push_back(port);
       ports.root = &ports.records.back();

@@ -40,6 +40,12 @@ size_t findfrom(std::string_view line, size_t pos, bool (*pred)(char)) {
   return std::string_view::npos;
 }
 
+int digits(long n) {
+  int d = 1;
+  for (; n >= 10; n /= 10) ++d;
+  return d;
+}
+
 // The first blank from `pos`: a loop, as the blanks are never far.
 size_t findblank(std::string_view line, size_t pos) {
   for (; pos < line.size(); ++pos)
@@ -58,7 +64,10 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
   int w = 1;
   LineTally tally(skipped, filename);
   // What the reader made of sector w's line, recorded when the line says something else.
-  auto check = [&](std::string_view line, const _warp* record) {
+  // `plain`: the reader saw nothing but blanks between the numbers it read, so the line says
+  // what was read; otherwise the words decide.
+  auto check = [&](std::string_view line, const _warp* record, bool plain) {
+    if (plain && !tally.continued()) return;
     LineWord words[1 + kMaxWarps] = {{w}, {0}};
     size_t count = 2;  // unexplored: "w 0"
     if (record) {
@@ -66,7 +75,7 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
       for (int i = 0; i < countwarps(*record); ++i)
         words[count++].value = record->warp[static_cast<size_t>(i)];
     }
-    if (!tally.continued() && sameline(line, words, count)) return;
+    if (!tally.continued() && (plain || sameline(line, words, count))) return;
     tally.skip(line, "sector " + std::to_string(w) +
                          (record ? ": warps " + linetext(words + 1, count - 1) : ": unexplored"));
   };
@@ -92,8 +101,21 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
       // A line with no blank after its number, or no digit after that blank, holds no warps.
       size_t blank = findblank(line, start);
       size_t digit = blank == std::string_view::npos ? blank : findfrom(line, blank + 1, isdigit09);
+      // Only blanks from `from` to `to`, or to the end of the line (npos).
+      auto blanksbetween = [&](size_t from, size_t to) {
+        for (to = std::min(to, line.size()); from < to; ++from)
+          if (line[from] != ' ' && line[from] != '\n') return false;
+        return true;
+      };
+      // The number starts the line and a blank ends it; then blanks up to the first digit.
+      bool plain = tally.on() && start == 0 && blank != std::string_view::npos &&
+                   digitsat(line, 0) == w && blank == static_cast<size_t>(digits(w)) &&
+                   blanksbetween(blank, digit);
       if (digit == std::string_view::npos || line[digit] == '0') {
-        if (tally.on()) check(line, nullptr);
+        if (tally.on())
+          check(line, nullptr,
+                plain && digit != std::string_view::npos &&
+                    blanksbetween(digit + 1, std::string_view::npos));
         continue;
       }
 
@@ -116,8 +138,10 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
         record.warp[count++] = static_cast<int16_t>(target);
         blank = findblank(line, end);
         digit = blank == std::string_view::npos ? blank : findfrom(line, blank + 1, isdigit19);
+        // A warp ends at a blank or the line's end, and only blanks lead to the next one.
+        if (plain) plain = blanksbetween(end, digit);
       }
-      if (tally.on()) check(line, &record);
+      if (tally.on()) check(line, &record, plain && digit == std::string_view::npos);
       list[static_cast<size_t>(w - 1)] = record;
     }
   } catch (const std::bad_alloc&) {

@@ -84,9 +84,17 @@ TEST(ReportWriteTest, TextAlignsNumbersRightAndWordsLeft) {
             "sector  path   class  note\n"
             "     5  1 2 5         » here\n"
             " 12345             3  a b\n");
+  // A column empty in every result is left out of the text, never out of the CSV.
+  d.columns.push_back("missing");
+  d.results[0].push_back(Field{"missing", nullptr});
+  EXPECT_EQ(writetext(d),
+            "sector  path   class  note\n"
+            "     5  1 2 5         » here\n"
+            " 12345             3  a b\n");
+  EXPECT_TRUE(writecsv(d).starts_with("sector,path,class,note,missing\r\n"));
   d.results.clear();
-  EXPECT_EQ(writetext(d), "sector  path  class  note\n");
-  EXPECT_EQ(writecsv(d), "sector,path,class,note\r\n");
+  EXPECT_EQ(writetext(d), "sector  path  class  note  missing\n");
+  EXPECT_EQ(writecsv(d), "sector,path,class,note,missing\r\n");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "generate.h"
 #include "test_util.h"
 #include "universe/notes.h"
@@ -195,6 +197,77 @@ TEST(SkippedTest, AskingForThemReadsTheSameUniverse) {
       EXPECT_EQ(p1.records[k].equipment, p2.records[k].equipment);
     }
   }
+}
+
+}  // namespace
+}  // namespace warpnav
+
+namespace warpnav {
+namespace {
+
+// A random line of numbers, blanks, signs, percent signs and junk, shaped like the files' lines
+// often enough that most of them read.
+std::string randomline(std::mt19937& rng, bool port) {
+  static const char* pieces[] = {"0", "00", "05", "7", "12", "300", "99999", "-", "%", " ", "  ",
+                                 "\t", "x", ",", "1%", "50%", "-3", "0%"};
+  std::uniform_int_distribution<int> pick(0, std::size(pieces) - 1), coin(0, 9);
+  std::string s = coin(rng) ? "5" : (coin(rng) < 5 ? "05" : " 5");
+  const int words = 1 + static_cast<int>(rng() % (port ? 7 : 9));
+  for (int k = 0; k < words; ++k) {
+    if (coin(rng) < 8) {
+      // A well-formed word: a warp, or a quantity and percentage.
+      s += coin(rng) < 8 ? " " : "   ";
+      if (port) {
+        s += coin(rng) < 5 ? "-" : "";
+        s += std::to_string(rng() % 2000) + " " + std::to_string(rng() % 101) + "%";
+      } else {
+        s += std::to_string(1 + rng() % 6);
+      }
+    } else {
+      s += pieces[pick(rng)];
+    }
+  }
+  if (coin(rng) == 0) s += " ";
+  return s;
+}
+
+TEST(SkippedTest, QuickReadingAgreesWithTheWordByWordOne) {
+  // Every line the readers pass as read without comparing its words is one that the word by word
+  // comparison passes too, and the other way round.
+  std::mt19937 rng(18);
+  int flagged = 0, clean = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const bool port = round % 2;
+    const std::string line = randomline(rng, port);
+    SCOPED_TRACE(line);
+    const std::string text = "1 0\n2 0\n3 0\n4 0\n" + line + "\n6 0\n";
+    std::vector<SkippedLine> skipped;
+    std::vector<LineWord> words = {{5}};
+    if (port) {
+      PortTree p;
+      ASSERT_TRUE(parseports(text, p, 6, &skipped, "p").ok());
+      if (p.records.empty()) {
+        words.push_back({0});
+      } else {
+        const _port& r = p.records.front();
+        for (auto [q, c] : {std::pair{r.fuelore, r.fuelperc}, {r.organics, r.orgperc},
+                            {r.equipment, r.equiperc}})
+          words.insert(words.end(), {{q, false}, {c, true}});
+      }
+    } else {
+      SectorTable t;
+      if (!parsewarps(text, t, 6, "w", &skipped).ok()) continue;  // a warp beyond sector 6
+      const _warp* w = getsector(t, 5);
+      if (!w) words.push_back({0});
+      for (int i = 0; w && i < countwarps(*w); ++i) words.push_back({w->warp[i]});
+    }
+    const bool expected = !sameline(line, words.data(), words.size());
+    EXPECT_EQ(!skipped.empty(), expected);
+    (expected ? flagged : clean)++;
+  }
+  // Both outcomes are common in the sample.
+  EXPECT_GT(flagged, 2000);
+  EXPECT_GT(clean, 2000);
 }
 
 }  // namespace
