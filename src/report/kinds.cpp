@@ -1,6 +1,7 @@
 // The kind table and the query's accessors.
 #include "report/kinds.h"
 
+#include "report/bubblekind.h"
 #include "report/listings.h"
 #include "report/trips.h"
 #include "report/searches.h"
@@ -68,6 +69,14 @@ const std::vector<Kind>& kinds() {
       {"stats", "99", "explored sectors, ports and the quality findings counted", {},
        {"explored", "ports", "line", "self", "twice", "unexplored", "port", "unreachable"},
        statskind, nullptr, true},
+      {"bubbles", "13", "groups of sectors behind a single gate sector, the outermost of the sizes",
+       {{"min", "A", OptionType::number, false,
+         "the smallest bubble, in sectors without the gate (0 or absent: 2)"},
+        {"max", "B", OptionType::number, false,
+         "the largest (0 or absent: 100, or the universe's size when smaller)"}},
+       {"gate", "size", "deepest", "depth", "sectors", "ports", "backdoors", "oneway_exits",
+        "unexplored_exits"},
+       bubbleskind, bubblescheck},
       {"quality", "new", "lines the readers skipped, odd warps, where to explore next", {},
        {"kind", "file", "line", "sector", "sectors", "text", "reading"}, qualitykind, nullptr, true},
   };

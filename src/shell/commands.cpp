@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "map/view.h"
+#include "navigation/bubblescreen.h"
 #include "navigation/home.h"
 #include "navigation/nearest.h"
 #include "navigation/route.h"
@@ -102,6 +103,9 @@ void trips(Session& s) {
 void mapcommand(Session& s) {
   domap(s.universe.warps, s.universe.ports.root, s.files);
 }
+void bubbles(Session& s) {
+  showbubbles(s.universe.warps, s.universe.ports.root);
+}
 
 constexpr Command kCommands[] = {
     {0, "Exit ", exitcommand, false, "Exit: end warpnav"},
@@ -127,6 +131,8 @@ constexpr Command kCommands[] = {
      "Execute KR_XTRN.BAT: your batch file, with the parameters you type"},
     {12, "Edit note file", editnotecommand, false,
      "Edit note file: your editor ($EDITOR) on the note file, read again after"},
+    {13, "Bubbles", bubbles, true,
+     "Bubbles: the sectors behind a single gate, with their depth and exits"},
     {14, "Trips", trips, true, "Trips: a course through stops, around sectors to avoid, and its equals"},
     {99, nullptr, statscommand, true, "The statistics screen again"},
 };

@@ -19,7 +19,7 @@ struct Command {
   const char* help = nullptr;
 };
 
-// Every command, 0 to 12, those beyond the frame (14) and the internal 99, in menu order.
+// Every command, 0 to 12, those beyond the frame (13 and 14) and the internal 99, in menu order.
 std::span<const Command> commandtable();
 // Runs command `choice`; returns 0 after command 0 (the program ends) and 1 otherwise. After any
 // other number: the pause (unless the command has none, the user ended its listing at a page

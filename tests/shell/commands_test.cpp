@@ -33,7 +33,7 @@ TEST(ProcessTest, ZeroReleasesEverythingAndClearsTheWholeScreen) {
 }
 
 TEST(ProcessTest, OtherNumbersPauseAndClearEveryMark) {
-  for (int number : {13, -3, 99}) {
+  for (int number : {50, -3, 99}) {
     Session s = smallsession();
     auto& b = test::scripted(" ");
     addavoid(s.universe.warps, 1);
@@ -71,6 +71,26 @@ TEST(ProcessTest, EscAtAnyQuestionCancelsItsCommand) {
     EXPECT_EQ(test::row(11).find("ab\u2190"), std::string::npos) << test::row(11);
     EXPECT_EQ(test::row(12), c.row12) << "nothing more of the command ran";
   }
+}
+
+// The worked example of the bubbles (tests/navigation/bubbles_test.cpp) and its two ports.
+const char* const kBubbles =
+    "1 2 4 14\n2 1 3 5 6\n3 2 4 9 14 60\n4 1 3 12\n5 2 6\n6 2 5 7\n7 6 8\n8 3 7\n9 3 10 11\n"
+    "10 9 11\n11 9 10 50\n12 4 13\n13 12\n14 1 3 13\n";
+const char* const kBubblePorts = "7 -100 50% 100 50% 100 50%\n10 100 50% -100 50% 100 50%\n";
+
+// Command 13 through the dispatch: the listing, the gate's bubbles, and the pause after them.
+TEST(ProcessTest, ThirteenListsTheBubblesThenOneGate) {
+  Session s;
+  s.universe.warps = test::makewarps(kBubbles, 100);
+  s.universe.ports = test::makeports(kBubblePorts, 100);
+  HeadlessBackend& screen = test::scripted("\r\r4\r ");
+  window(1, 1, kScreenWidth, kScreenHeight);
+  EXPECT_EQ(process(13, s), 1);
+  ASSERT_EQ(screen.pages.size(), 1u);
+  EXPECT_EQ(test::pagerows(screen.pages[0], 12, 12),
+            "Gate 4: 2 sectors (depth,class:sector), deepest 13 at depth 2.");
+  EXPECT_EQ(test::pagerows(screen.pages[0], 11, 11).find("Specific gate: 4"), 5u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/console/console.h"
 #include "shell/commands.h"
 #include "test_util.h"
@@ -71,7 +73,7 @@ TEST(MenuTest, EntriesAndColours) {
   }
 }
 
-TEST(MenuTest, BannerUsesItsThreeColours) {
+TEST(MenuTest, BannerUsesItsColours) {
   for (auto [y, colour] : {std::pair{1, 9}, {3, 15}}) {
     bool written = false;
     for (int x = 1; x <= 80; ++x) {
@@ -85,16 +87,22 @@ TEST(MenuTest, BannerUsesItsThreeColours) {
   }
 }
 
-// Row 2 names the commands beyond the frame, numbers in the frame's number colour.
+// The commands beyond the frame's twelve stand on the first credit line: number in colour 12, text
+// in colour 3, so that they show at 80x24 too.
 TEST(MenuTest, CreditLineNamesTheCommandsBeyondTheFrame) {
-  std::string text;
-  for (int x = 1; x <= 80; ++x) text += static_cast<char>(imagecell(x, 2).ch);
-  const size_t at = text.find("14 Trips");
-  ASSERT_NE(at, std::string::npos) << text;
-  const int x = static_cast<int>(at) + 1;
-  EXPECT_EQ(imagecell(x, 2), (Cell{'1', 12}));
-  EXPECT_EQ(imagecell(x + 1, 2), (Cell{'4', 12}));
-  EXPECT_EQ(imagecell(x + 3, 2), (Cell{'T', 3}));
+  std::string row2;
+  for (int x = 1; x <= 80; ++x) row2 += static_cast<char>(imagecell(x, 2).ch);
+  for (const std::string entry : {"13 Bubbles", "14 Trips"}) {
+    SCOPED_TRACE(entry);
+    const size_t at = row2.find(entry);
+    ASSERT_NE(at, std::string::npos) << row2;
+    const int x = static_cast<int>(at) + 1;
+    EXPECT_EQ(imagecell(x, 2), (Cell{'1', 12}));
+    EXPECT_EQ(imagecell(x + 1, 2), (Cell{static_cast<uint8_t>(entry[1]), 12}));
+    for (int i = 3; i < static_cast<int>(entry.size()); ++i)
+      EXPECT_EQ(imagecell(x + i, 2).attr, 3) << i;
+    EXPECT_EQ(imagecell(x - 1, 2).ch, ' ');
+  }
 }
 
 TEST(MenuTest, FirstCallAddsExitAndRunsStatistics) {
@@ -145,7 +153,7 @@ TEST(MenuTest, LaterCallsReturnTheNumberTyped) {
 TEST(MenuTest, CommandTableCoversTheMenu) {
   std::vector<int> numbers;
   for (const Command& c : commandtable()) numbers.push_back(c.number);
-  EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 99}));
+  EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 99}));
   for (const Command& c : commandtable())
     EXPECT_EQ(c.pause, c.number != 0 && c.number != 8 && c.number != 12) << c.number;
 }

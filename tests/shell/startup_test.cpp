@@ -38,14 +38,14 @@ class StartupTest : public ::testing::Test {
 constexpr const char* kLoaded = "Initializing, please wait.\nPorts...warps...setup...notes.\n";
 
 TEST_F(StartupTest, UnknownCommandPausesAndZeroEnds) {
-  RunResult r = run(" 13\n 0\n");
+  RunResult r = run(" 50\n 0\n");
   EXPECT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.out.rfind(kLoaded, 0), 0u) << r.out;
   auto pages = r.pages();
   ASSERT_EQ(pages.size(), 2u) << r.out;
   EXPECT_NE(pages[0].find("[Press any key]"), std::string::npos);
   EXPECT_NE(pages[0].find(" 0  Exit "), std::string::npos);
-  EXPECT_NE(test::pagerows(pages[1], 11, 11).find("Command: 13"), std::string::npos);
+  EXPECT_NE(test::pagerows(pages[1], 11, 11).find("Command: 50"), std::string::npos);
   // The entry for command 0 stays on the menu after the first screen.
   EXPECT_NE(pages[1].find(" 0  Exit "), std::string::npos);
   EXPECT_EQ(r.err, "");
@@ -185,9 +185,9 @@ TEST_F(StartupTest, WriteErrorsEndTheRunWithStatus1) {
   small.filelimit = std::string(kLoaded).size();
   small.ignoresigpipe = true;
   const Case cases[] = {
-      {"FullDevice", full, " 13\n\n 0\n", {"game"}, "No space left on device"},
-      {"ClosedPipe", gone, " 13\n\n 0\n", {"game"}, "Broken pipe"},
-      {"FirstPage", small, " 13\n\n 0\n", {"game"}, "File too large"},
+      {"FullDevice", full, " 50\n\n 0\n", {"game"}, "No space left on device"},
+      {"ClosedPipe", gone, " 50\n\n 0\n", {"game"}, "Broken pipe"},
+      {"FirstPage", small, " 50\n\n 0\n", {"game"}, "File too large"},
       {"HelpOnAFullDevice", full, "", {"--help"}, "No space left on device"},
   };
   for (const Case& c : cases) {
@@ -195,7 +195,7 @@ TEST_F(StartupTest, WriteErrorsEndTheRunWithStatus1) {
     EXPECT_EQ(r.status, 1) << c.name;
     EXPECT_EQ(r.err, "warpnav: cannot write the screens: " + c.reason + "\n") << c.name;
   }
-  RunResult r = test::runwarpnav(dir.path, {"game"}, " 13\n\n 0\n", small);
+  RunResult r = test::runwarpnav(dir.path, {"game"}, " 50\n\n 0\n", small);
   EXPECT_EQ(r.out, kLoaded) << "the start-up lines fit and were written";
 }
 
@@ -300,7 +300,7 @@ TEST_F(StartupTest, ANoteFileOfEmptyLinesStaysSmall) {
 TEST_F(StartupTest, BatchMemoryStaysFlatOverManyPages) {
   auto pages = [](int n) {
     std::string keys = "\n";
-    for (int i = 0; i < n; ++i) keys += " 13\n\n";
+    for (int i = 0; i < n; ++i) keys += " 50\n\n";
     return keys + " 0\n";
   };
   RunResult few = run(pages(100)), many = run(pages(10000));
@@ -323,7 +323,7 @@ TEST_F(StartupTest, MissingNoteFileMeansNoNotes) {
 }
 
 TEST_F(StartupTest, PrintAtThePauseAppendsToTheGamesPrintFile) {
-  RunResult r = run("P13\nP0\n");
+  RunResult r = run("P50\nP0\n");
   EXPECT_EQ(r.status, 0);
   std::string bytes;
   ASSERT_TRUE(readfile(dir.file("game.prn"), bytes));
@@ -339,7 +339,7 @@ TEST_F(StartupTest, AFileThatCouldNotBeWrittenEndsTheBatchRunWithStatusOne) {
     std::string keys, err;
     size_t pages;
   } cases[] = {
-      {"the print file", "game.prn", "P13\nx0\n", "Cannot print to game.prn: Is a directory\n", 2},
+      {"the print file", "game.prn", "P50\nx0\n", "Cannot print to game.prn: Is a directory\n", 2},
       {"a map picture", "game-map-1-d1.png", " 8\n1\n1\nx0\n", "Cannot write game-map-1-d1.png: ",
        1},
   };
@@ -353,7 +353,7 @@ TEST_F(StartupTest, AFileThatCouldNotBeWrittenEndsTheBatchRunWithStatusOne) {
     EXPECT_EQ(r.pages().size(), c.pages) << "the run went on to command 0";
     ::rmdir(dir.file(c.blocked).c_str());
   }
-  RunResult fine = run("P13\nx0\n");
+  RunResult fine = run("P50\nx0\n");
   EXPECT_EQ(fine.status, 0) << fine.err;
 }
 

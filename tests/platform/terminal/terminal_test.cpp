@@ -195,12 +195,12 @@ TEST_F(TerminalTest, RunsTheMenuAndGivesTheTerminalBack) {
 
   keys("x");
   ASSERT_TRUE(waitrow(11, "Command:")) << last_;
-  keys("1 3 Enter");
+  keys("5 0 Enter");
   ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
-  EXPECT_NE(row(11).find("Command: 13"), std::string::npos) << last_;
+  EXPECT_NE(row(11).find("Command: 50"), std::string::npos) << last_;
   keys("x");
   ASSERT_TRUE(waitrow(11, "Command:")) << last_;
-  EXPECT_EQ(row(11).find("13"), std::string::npos) << "the field was not cleared:\n" << last_;
+  EXPECT_EQ(row(11).find("50"), std::string::npos) << "the field was not cleared:\n" << last_;
   keys("0 Enter");
   ASSERT_TRUE(waitany("EXITED:0")) << last_;
   EXPECT_FALSE(alternate());
@@ -305,6 +305,8 @@ TEST_F(TerminalTest, EightyByTwentyFourShowsAllButOneBannerRow) {
   std::vector<std::string> ls = lines(last_);
   ASSERT_EQ(ls.size(), 24u) << last_;
   EXPECT_NE(ls[0].find("w a r p n a v"), std::string::npos) << last_;
+  // The commands beyond the frame's twelve are on the credit line that stays.
+  EXPECT_NE(ls[1].find("13 Bubbles"), std::string::npos) << last_;
   EXPECT_NE(ls[1].find("14 Trips"), std::string::npos) << last_;
   EXPECT_EQ(last_.find("from your own warp"), std::string::npos) << "row 3 is left out:\n" << last_;
   EXPECT_EQ(ls[2].rfind("╔════ 0  Exit ═", 0), 0u) << last_;
@@ -399,9 +401,9 @@ TEST_P(TerminalKeypadTest, KeypadTypesItsCharacters) {
   ASSERT_TRUE(waitrow(11, "Command:")) << last_;
   // Nothing of the Enter's sequence is left to be typed.
   EXPECT_NE(row(11).find("Command: ·"), std::string::npos) << last_;
-  keys("KP1 KP3 KPEnter");
+  keys("KP3 KP1 KPEnter");
   ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
-  EXPECT_NE(row(11).find("Command: 13·"), std::string::npos) << last_;
+  EXPECT_NE(row(11).find("Command: 31·"), std::string::npos) << last_;
   keys("KP9");
   ASSERT_TRUE(waitrow(11, "Command:")) << last_;
   keys("KP+ KP- KP* KP/ KP. KP0 KP2 KP4 KP5 KP6 KP7 KP8 KP9");
