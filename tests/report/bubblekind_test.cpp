@@ -16,14 +16,9 @@ namespace {
 
 using test::at;
 using test::integer;
+using test::ints;
 using test::list;
 using test::results;
-
-std::vector<int> ints(const Value& v) {
-  std::vector<int> out;
-  for (const Value& item : list(v)) out.push_back(static_cast<int>(integer(item)));
-  return out;
-}
 
 std::vector<std::pair<int, int>> pairsof(const Value& v) {
   std::vector<std::pair<int, int>> out;
@@ -118,25 +113,13 @@ class ReportBubblesTest : public ::testing::TestWithParam<int> {
   const test::TestUniverse& u() const { return test::testuniverse(GetParam()); }
 
   test::RunResult run(const std::vector<std::string>& args) const {
-    std::vector<std::string> all = u().size();
-    all.insert(all.end(), {"--format", "json", "bubbles"});
-    all.insert(all.end(), args.begin(), args.end());
-    all.push_back(u().game);
-    return test::runreport(u().dir, all);
+    return test::runjsonreport(u(), "bubbles", args);
   }
   Value report(const std::vector<std::string>& args) const {
-    const test::RunResult r = run(args);
-    EXPECT_EQ(r.status, 0) << r.err;
-    Value doc;
-    std::string error;
-    EXPECT_TRUE(test::parsejson(r.out, doc, error)) << error << "\n" << r.out.substr(0, 400);
-    EXPECT_EQ(test::text(at(doc, "kind")), "bubbles");
-    return doc;
+    return test::reportjson(u(), "bubbles", args);
   }
   std::vector<std::string> screens(const std::string& keys) const {
-    std::vector<std::string> args = u().size();
-    args.push_back(u().game);
-    return test::commandscreens(u().dir, args, keys);
+    return test::universescreens(u(), keys);
   }
 };
 

@@ -38,6 +38,17 @@ std::string text(const Value& v);
 const List& list(const Value& v);
 // The results of a report document.
 const List& results(const Value& doc);
+// The integers of a list value (a path, a group).
+std::vector<int> ints(const Value& v);
+
+// warpnav-report --format json KIND ARGS GAME on the universe `u`, with its size.
+RunResult runjsonreport(const TestUniverse& u, const std::string& kind,
+                        const std::vector<std::string>& args);
+// The same, which must succeed, parsed; its kind and size must be those asked for.
+Value reportjson(const TestUniverse& u, const std::string& kind,
+                 const std::vector<std::string>& args);
+// commandscreens on the universe `u`.
+std::vector<std::string> universescreens(const TestUniverse& u, const std::string& keys);
 
 // warpnav run in batch mode with `keys` typed after the statistics screen's key (command 0 is
 // added): the output window (rows 12 to 25) of every page after the statistics screen.

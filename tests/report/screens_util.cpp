@@ -1,6 +1,8 @@
 // The report's test helpers: a small JSON reader and the parsers of the commands' screens.
 #include "report/screens.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -247,6 +249,39 @@ const List& list(const Value& v) {
 
 const List& results(const Value& doc) {
   return list(at(doc, "results"));
+}
+
+std::vector<int> ints(const Value& v) {
+  std::vector<int> out;
+  for (const Value& item : list(v)) out.push_back(static_cast<int>(integer(item)));
+  return out;
+}
+
+RunResult runjsonreport(const TestUniverse& u, const std::string& kind,
+                        const std::vector<std::string>& args) {
+  std::vector<std::string> all = u.size();
+  all.insert(all.end(), {"--format", "json", kind});
+  all.insert(all.end(), args.begin(), args.end());
+  all.push_back(u.game);
+  return runreport(u.dir, all);
+}
+
+Value reportjson(const TestUniverse& u, const std::string& kind,
+                 const std::vector<std::string>& args) {
+  const RunResult r = runjsonreport(u, kind, args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  Value doc;
+  std::string error;
+  EXPECT_TRUE(parsejson(r.out, doc, error)) << error << "\n" << r.out.substr(0, 400);
+  EXPECT_EQ(text(at(doc, "kind")), kind);
+  EXPECT_EQ(integer(at(doc, "sectors")), u.sectors);
+  return doc;
+}
+
+std::vector<std::string> universescreens(const TestUniverse& u, const std::string& keys) {
+  std::vector<std::string> args = u.size();
+  args.push_back(u.game);
+  return commandscreens(u.dir, args, keys);
 }
 
 std::vector<std::string> commandscreens(const std::string& dir,

@@ -15,16 +15,11 @@ namespace {
 
 using test::at;
 using test::integer;
+using test::ints;
 using test::list;
 using test::results;
 
 constexpr size_t kPerPage = 13;
-
-std::vector<int> ints(const Value& v) {
-  std::vector<int> out;
-  for (const Value& item : list(v)) out.push_back(static_cast<int>(integer(item)));
-  return out;
-}
 
 std::string letters(const Value& goods) {
   std::string s;
@@ -135,23 +130,11 @@ class ReportSearchesTest : public ::testing::TestWithParam<int> {
 
   // warpnav-report --format json KIND ARGS GAME, parsed.
   Value report(const std::string& kind, const std::vector<std::string>& args) const {
-    std::vector<std::string> all = u().size();
-    all.insert(all.end(), {"--format", "json", kind});
-    all.insert(all.end(), args.begin(), args.end());
-    all.push_back(u().game);
-    const test::RunResult r = test::runreport(u().dir, all);
-    EXPECT_EQ(r.status, 0) << r.err;
-    Value doc;
-    std::string error;
-    EXPECT_TRUE(test::parsejson(r.out, doc, error)) << error << "\n" << r.out.substr(0, 400);
-    EXPECT_EQ(test::text(at(doc, "kind")), kind);
-    return doc;
+    return test::reportjson(u(), kind, args);
   }
   // The command's pages, every pause passed.
   std::vector<std::string> screens(const std::string& keys) const {
-    std::vector<std::string> args = u().size();
-    args.push_back(u().game);
-    return test::commandscreens(u().dir, args, keys + test::pagekeys(1500));
+    return test::universescreens(u(), keys + test::pagekeys(1500));
   }
 };
 
