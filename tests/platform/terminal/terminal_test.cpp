@@ -123,12 +123,16 @@ class TerminalTest : public ::testing::Test {
   std::string row(int row) { return screenrow(lines(capture()), row); }
   bool alternate() { return tmux("display -p '#{alternate_on}'").rfind("1", 0) == 0; }
 
-  // Polls the window until `ready` holds (at most ten seconds); the last capture stays in last_.
+  // Polls the window until `ready` holds on two captures alike (at most ten seconds), so that a
+  // screen the terminal is still drawing (rows above it new, rows below still old) is not taken.
+  // The last capture stays in last_.
   bool waitfor(const std::function<bool(const std::vector<std::string>&)>& ready) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string before;
     for (;;) {
       last_ = capture();
-      if (ready(lines(last_))) return true;
+      if (last_ == before && ready(lines(last_))) return true;
+      before = last_;
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
