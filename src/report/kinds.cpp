@@ -3,8 +3,8 @@
 
 #include "report/bubblekind.h"
 #include "report/listings.h"
-#include "report/trips.h"
 #include "report/searches.h"
+#include "report/trips.h"
 
 namespace warpnav {
 
@@ -47,7 +47,7 @@ const std::vector<Kind>& kinds() {
        {"sector", "distance", "class"}, nearestkind},
       {"rob", "10", "groups of adjacent ports that buy equipment", {}, {"sectors"}, robkind},
       {"trip", "14",
-       "the shortest trip through stops, around avoided sectors, with the courses as short",
+       "the shortest trip through stops, around avoided sectors",
        {{"from", "A", OptionType::sector, true, "the explored sector the trip starts from"},
         {"to", "B", OptionType::sector, true, "the sector it ends at"},
         {"via", "S,S...", OptionType::word, false,
@@ -60,7 +60,7 @@ const std::vector<Kind>& kinds() {
        {"distance", "count", "order", "given", "path", "alternatives", "nocourse"}, tripkind,
        tripcheck, false, tripcheckloaded},
       {"distances", "new",
-       "every sector a course reaches from a sector, or that reaches it, with the distance",
+       "the sectors a course reaches from a sector (or that reach it)",
        {{"from", "S", OptionType::sector, true, "the sector the distances are counted from"},
         {"reverse", nullptr, OptionType::flag, false,
          "the sectors from which a course reaches S instead"},
@@ -69,7 +69,7 @@ const std::vector<Kind>& kinds() {
       {"stats", "99", "explored sectors, ports and the quality findings counted", {},
        {"explored", "ports", "line", "self", "twice", "unexplored", "port", "unreachable"},
        statskind, nullptr, true},
-      {"bubbles", "13", "groups of sectors behind a single gate sector, the outermost of the sizes",
+      {"bubbles", "13", "groups of sectors behind a single gate sector",
        {{"min", "A", OptionType::number, false,
          "the smallest bubble, in sectors without the gate (0 or absent: 2)"},
         {"max", "B", OptionType::number, false,

@@ -53,7 +53,8 @@ constexpr ProgramOption kOptions[] = {
      takenothing},
     {'V', "version", nullptr, "show the version and exit", takenothing},
     {0, "format", "FORMAT", "json, csv or text (default text)", takeformat},
-    {0, "sectors", "N", "the universe has N sectors, 1 to 30000 (default 1000)", takesectors},
+    {0, "sectors", "N", "the universe has N sectors, 1 to 30000 (default: as warpnav)",
+     takesectors},
 };
 
 const ProgramOption* programoption(std::string_view name) {
@@ -136,15 +137,49 @@ std::string aligned(const std::vector<std::pair<std::string, std::string>>& rows
   return s;
 }
 
+// `text` with every line longer than 80 columns broken at blanks; the lines it goes on in are
+// indented to where the line's text starts after its first gap of two blanks (a table row's
+// second column, a usage's arguments), else by two more than the line itself.
+std::string wrapped(const std::string& text) {
+  constexpr size_t kWidth = 80;
+  std::string out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    const size_t lead = std::min(line.find_first_not_of(' '), line.size());
+    size_t indent = lead + 2;
+    if (const size_t gap = line.find("  ", lead); gap != std::string::npos) {
+      const size_t next = line.find_first_not_of(' ', gap);
+      if (next != std::string::npos && next < kWidth / 2) indent = next;
+    }
+    while (line.size() > kWidth) {
+      size_t cut = line.rfind(' ', kWidth);
+      if (cut == std::string::npos || cut <= indent) cut = line.find(' ', kWidth);
+      if (cut == std::string::npos) break;
+      out += line.substr(0, cut) + "\n";
+      line = std::string(indent, ' ') + line.substr(line.find_first_not_of(' ', cut));
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string reportusage(const Kind* kind) {
-  return std::string("usage: warpnav-report [-h] [-V] [--format json|csv|text] [--sectors N] ") +
-         (kind ? kind->name + optionsynopsis(*kind) : std::string("KIND [OPTIONS]")) +
-         " [--] GAME\n";
+  // The kind's part on a line of its own, so that the usage keeps within 80 columns.
+  return wrapped(
+      std::string("usage: warpnav-report [-h] [-V] [--format json|csv|text] [--sectors N]\n"
+                  "         ") +
+      (kind ? kind->name + optionsynopsis(*kind) : std::string("KIND [OPTIONS]")) + " [--] GAME");
 }
 
-std::string reporthelp(const Kind* kind) {
+namespace {
+
+std::string helptext(const Kind* kind) {
   std::string s = reportusage(kind) + "\n";
   if (kind) {
     s += std::string(kind->name) + ": " + kind->about +
@@ -175,8 +210,15 @@ std::string reporthelp(const Kind* kind) {
   rows.clear();
   for (const Kind& k : kinds()) rows.emplace_back(k.name, k.about);
   return s + aligned(rows) +
-         "\n'warpnav-report KIND --help' lists a kind's options; man warpnav-report has the "
-         "fields.\n";
+         "\n'warpnav-report KIND --help' lists a kind's options and fields.\n"
+         "The whole story: man warpnav-report\n"
+         "(in the source tree: man ./docs/warpnav-report.1).\n";
+}
+
+}  // namespace
+
+std::string reporthelp(const Kind* kind) {
+  return wrapped(helptext(kind));
 }
 
 ReportCommandLine parsereportline(int argc, const char* const* argv) {
@@ -270,6 +312,15 @@ ReportCommandLine parsereportline(int argc, const char* const* argv) {
     }
   }
   if (!kind) return usageerror(nullptr, "no KIND given");
+  if (gameseen) {
+    // The game typed as one of its files, and the size from the warp file's length without
+    // --sectors, as warpnav takes them; the sector options are checked against that size.
+    const GameChoice game = choosegame(r.game, r.sectors);
+    r.game = game.files.name;
+    r.sectors = game.sectors;
+  } else if (r.sectors == 0) {
+    r.sectors = kSectors;
+  }
   for (const auto& [option, text] : given) {
     Value v;
     if (std::string error = typedvalue(*option, text, r.sectors, v); !error.empty())

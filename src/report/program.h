@@ -13,7 +13,7 @@ enum class Format { text, json, csv };
 // What the report's command line asks for.
 struct ReportRequest {
   Format format = Format::text;
-  int sectors = kSectors;
+  int sectors = 0;  // as --sectors gives it (0: not given), then the universe's size
   const Kind* kind = nullptr;
   Record query;  // the kind's options as given, typed
   std::string game;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "report/screens.h"
 
 namespace warpnav {
@@ -64,8 +66,8 @@ const UsageCase kUsageCases[] = {
     {"FromWithoutTo",
      {"course", "--from", "1", "kesrun"},
      "course needs --to",
-     "usage: warpnav-report [-h] [-V] [--format json|csv|text] [--sectors N] course --from A "
-     "--to B [--] GAME"},
+     "usage: warpnav-report [-h] [-V] [--format json|csv|text] [--sectors N]\n"
+     "         course --from A --to B [--] GAME"},
     {"MissingSector", {"sector", "kesrun"}, "sector needs --sector", "usage:"},
     {"BadSectors",
      {"--sectors", "30001", "stats", "kesrun"},
@@ -82,8 +84,8 @@ const UsageCase kUsageCases[] = {
     {"PercentAboveAHundred",
      {"routes", "--percent", "101", "--volume", "0", "kesrun"},
      "--percent needs a percentage from 0 to 100, not '101'",
-     "usage: warpnav-report [-h] [-V] [--format json|csv|text] [--sectors N] routes --percent P "
-     "--volume V [--from S] [--] GAME"},
+     "usage: warpnav-report [-h] [-V] [--format json|csv|text] [--sectors N]\n"
+     "         routes --percent P --volume V [--from S] [--] GAME"},
     {"RoutesWithoutVolume",
      {"routes", "--percent", "5", "kesrun"},
      "routes needs --volume",
@@ -131,8 +133,10 @@ TEST_P(ReportUsageTest, StatusTwoNothingOnStandardOutput) {
   const size_t eol = r.err.find('\n');
   ASSERT_NE(eol, std::string::npos) << r.err;
   EXPECT_EQ(r.err.substr(0, eol), std::string("warpnav-report: ") + c.message);
-  EXPECT_TRUE(r.err.substr(eol + 1).starts_with(c.usage)) << r.err;
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+  const std::string usage = r.err.substr(eol + 1);
+  EXPECT_TRUE(usage.starts_with(c.usage)) << r.err;
+  // The usage and nothing after it: its lines end with the game.
+  EXPECT_TRUE(usage.ends_with(" [--] GAME\n")) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReportUsageTest, ::testing::ValuesIn(kUsageCases),
@@ -179,6 +183,44 @@ TEST_F(ReportProgramTest, HelpOfTheProgramAndOfAKind) {
   r = runreport(dir.path, {"-V"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "warpnav-report " WARPNAV_TEST_VERSION "\n");
+}
+
+// Regression: the program's help was 95 columns wide, and a kind's usage line likewise.
+TEST_F(ReportProgramTest, EveryHelpKeepsWithinEightyColumns) {
+  std::vector<std::vector<std::string>> asks = {{"--help"}};
+  for (const Kind& k : kinds()) asks.push_back({k.name, "--help"});
+  for (const auto& ask : asks) {
+    SCOPED_TRACE(ask.front());
+    const test::RunResult r = runreport(dir.path, ask);
+    EXPECT_EQ(r.status, 0);
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  }
+}
+
+// As warpnav: a game typed as one of its files is the game, and without --sectors a warp file
+// of more than 1000 lines gives the universe its size.
+TEST_F(ReportProgramTest, TheGameAndItsSizeAsWarpnavTakesThem) {
+  std::string warps, ports;
+  for (int s = 1; s <= 1500; ++s) {
+    warps += std::to_string(s) + " " + std::to_string(s % 1500 + 1) + "\n";
+    ports += std::to_string(s) + " 0\n";
+  }
+  dir.write("big.sct", warps);
+  dir.write("big.prt", ports);
+  for (const char* game : {"big", "big.sct", "big.prt"}) {
+    SCOPED_TRACE(game);
+    const test::RunResult r =
+        runreport(dir.path, {"--format", "json", "course", "--from", "1400", "--to", "1402", game});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"game\": \"big\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"sectors\": 1500"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"path\": [1400, 1401, 1402]"), std::string::npos) << r.out;
+  }
+  // --sectors still decides when given: 1402 is then outside the universe.
+  const test::RunResult r =
+      runreport(dir.path, {"--sectors", "1400", "course", "--from", "1", "--to", "1402", "big"});
+  EXPECT_EQ(r.status, 2) << r.err;
 }
 
 TEST_F(ReportProgramTest, LoadFailuresAsWarpnavReportsThemWithStatusOne) {

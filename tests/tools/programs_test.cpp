@@ -19,6 +19,7 @@ struct Program {
 
 const Program kPrograms[] = {
     {"warpnav", WARPNAV_PATH},
+    {"warpnav-report", WARPNAV_REPORT_PATH},
     {"warpnav-import", WARPNAV_IMPORT_PATH},
     {"warpnav-gen", WARPNAV_GEN_PATH},
 };
