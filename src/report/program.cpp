@@ -121,9 +121,15 @@ std::string typedvalue(const KindOption& o, std::string_view value, int sectors,
 
 std::string optionsynopsis(const Kind& kind) {
   std::string s;
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about the chained temporaries.
   for (const auto& o : kind.options) {
-    std::string one = std::string("--") + o.name + (o.value ? std::string(" ") + o.value : "");
-    s += " " + (o.required ? one : "[" + one + "]");
+    s += o.required ? " --" : " [--";
+    s += o.name;
+    if (o.value) {
+      s += ' ';
+      s += o.value;
+    }
+    if (!o.required) s += ']';
   }
   return s;
 }
