@@ -95,12 +95,9 @@ std::vector<Record> statskind(ReportInput& in) {
   int ports = 0;
   nports(in.universe.ports.root, ports);
   Record r{{"explored", nwarps(in.universe.warps)}, {"ports", ports}};
-  const Findings findings = qualityfindings(in.universe, in.skipped);
-  for (FindingKind kind : kFindingKinds) {
-    int count = 0;
-    for (const Finding& f : findings.list) count += f.kind == kind;
-    r.push_back(Field{findingname(kind), count});
-  }
+  const auto counts = qualitycounts(in.universe, in.skipped);
+  for (FindingKind kind : kFindingKinds)
+    r.push_back(Field{findingname(kind), counts[static_cast<size_t>(kind)]});
   return {std::move(r)};
 }
 

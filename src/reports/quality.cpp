@@ -104,6 +104,49 @@ Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skip
   return all;
 }
 
+std::array<int, std::size(kFindingKinds)> qualitycounts(const Universe& u,
+                                                        const std::vector<SkippedLine>& skipped) {
+  std::array<int, std::size(kFindingKinds)> counts{};
+  const SectorTable& warps = u.warps;
+  const int n = sectorcount(warps);
+  // A byte a sector: 1 explored, 2 named by another sector's warp. The counts are sums of
+  // comparisons rather than branches: on a random universe the branches would mispredict.
+  std::vector<uint8_t> mark(static_cast<size_t>(n) + 1, 0);
+  int self = 0, twice = 0;
+  for (const auto& slot : warps) {
+    if (!slot) continue;
+    const int s = slot->sector;
+    mark[static_cast<size_t>(s)] |= 1;
+    const auto& w = slot->warp;
+    // The lists are sorted: a warp listed again stands next to itself. As qualityfindings
+    // does, a warp to the sector itself counts once, and a warp listed twice once however
+    // often it is listed.
+    for (int i = 0, count = countwarps(*slot); i < count; ++i) {
+      const int t = w[static_cast<size_t>(i)];
+      const bool again = i > 0 && w[static_cast<size_t>(i - 1)] == t;
+      const bool againbefore = i > 1 && w[static_cast<size_t>(i - 2)] == t;
+      self += !again && t == s;
+      twice += again && !againbefore && t != s;
+      mark[static_cast<size_t>(t)] |= static_cast<uint8_t>((t != s) << 1);
+    }
+  }
+  int unexplored = 0, unreachable = 0;
+  for (int t = 1; t <= n; ++t) {
+    const uint8_t m = mark[static_cast<size_t>(t)];
+    unexplored += m == 2;
+    unreachable += m == 1 && t != 1;
+  }
+  int ports = 0;
+  portsinorder(u.ports.root, [&](const _port* p) { ports += !getsector(warps, p->sector); });
+  counts[static_cast<size_t>(FindingKind::line)] = static_cast<int>(skipped.size());
+  counts[static_cast<size_t>(FindingKind::self)] = self;
+  counts[static_cast<size_t>(FindingKind::twice)] = twice;
+  counts[static_cast<size_t>(FindingKind::unexplored)] = unexplored;
+  counts[static_cast<size_t>(FindingKind::port)] = ports;
+  counts[static_cast<size_t>(FindingKind::unreachable)] = unreachable;
+  return counts;
+}
+
 std::span<const int> findingsectors(const Findings& all, const Finding& f) {
   return std::span<const int>(all.sectors).subspan(f.first, f.count);
 }

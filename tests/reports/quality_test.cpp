@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "test_util.h"
 #include "universe/warpfile.h"
 
@@ -64,6 +66,60 @@ TEST(QualityTest, AWellKeptUniverseHasNone) {
   setupwarpsin(u.warps);
   u.ports = test::porttree({test::portat(1, 1, 1, 1)});
   EXPECT_TRUE(qualityfindings(u, {}).list.empty());
+}
+
+// qualitycounts counts what qualityfindings lists, kind by kind: on the fixture above and on
+// random universes full of warps to the sector itself, warps listed two and three times,
+// unexplored targets, ports of unexplored sectors and sectors nobody enters.
+TEST(QualityTest, TheCountsAreThoseOfTheList) {
+  auto counted = [](const Findings& findings) {
+    std::array<int, std::size(kFindingKinds)> c{};
+    for (const Finding& f : findings.list) ++c[static_cast<size_t>(f.kind)];
+    return c;
+  };
+  std::mt19937 rng(19);
+  for (int round = 0; round < 300; ++round) {
+    const int n = 1 + static_cast<int>(rng() % 40);
+    std::string text;
+    std::vector<_port> ports;
+    for (int s = 1; s <= n; ++s) {
+      text += std::to_string(s);
+      const int warps = static_cast<int>(rng() % 8);  // 0: unexplored
+      if (warps == 0 || rng() % 5 == 0) {
+        text += " 0";
+      } else {
+        for (int k = 0; k < std::min(warps, kMaxWarps); ++k) {
+          // Now and then the sector itself or the warp before it again.
+          const int r = static_cast<int>(rng() % 10);
+          const int t = r == 0 ? s : 1 + static_cast<int>(rng() % static_cast<unsigned>(n));
+          text += " " + std::to_string(t);
+          if (r == 1 && k + 1 < warps) {
+            text += " " + std::to_string(t);
+            ++k;
+          }
+        }
+      }
+      text += "\n";
+      if (rng() % 3 == 0) ports.push_back(test::portat(s, 1, -1, 1));
+    }
+    Universe u;
+    ASSERT_TRUE(parsewarps(text, u.warps, n, "w").ok()) << text;
+    setupwarpsin(u.warps);
+    u.ports = test::porttree(ports);
+    const std::vector<SkippedLine> skipped(rng() % 3, SkippedLine{"w", 1, "x", "y"});
+    const Findings findings = qualityfindings(u, skipped);
+    EXPECT_EQ(qualitycounts(u, skipped), counted(findings)) << text;
+  }
+  Universe u;
+  ASSERT_TRUE(
+      parsewarps("1 2\n2 1 3 4\n3 3 3 1\n4 5 5 7\n5 4 9\n6 6 9\n7 0\n8 1 11\n9 0\n10 0\n11 0\n",
+                 u.warps, 11, "w")
+          .ok());
+  setupwarpsin(u.warps);
+  u.ports = test::porttree({test::portat(2, 1, 1, 1), test::portat(9, -1, 1, -1)});
+  const std::array<int, std::size(kFindingKinds)> expected = {0, 2, 1, 3, 1, 2};
+  EXPECT_EQ(qualitycounts(u, {}), expected);
+  EXPECT_EQ(counted(qualityfindings(u, {})), expected);
 }
 
 }  // namespace
