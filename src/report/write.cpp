@@ -3,27 +3,43 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace warpnav {
 namespace {
 
+// True for the bytes a JSON string writes escaped.
+bool jsonescaped(unsigned char byte) {
+  return byte == '"' || byte == '\\' || byte < 0x20 || byte == 0x7F;
+}
+
 void jsonstring(std::string& out, std::string_view s) {
   out += '"';
-  for (char c : s) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+  // Runs of bytes that need no escape are appended whole.
+  size_t run = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(s[i]);
+    if (!jsonescaped(byte)) continue;
+    out.append(s.data() + run, i - run);
+    run = i + 1;
+    if (byte == '"' || byte == '\\') {
       out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte == 0x7F) {
+      out += s[i];
+    } else {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\u%04x", byte);
       out += buf;
-    } else {
-      out += c;
     }
   }
+  out.append(s.data() + run, s.size() - run);
   out += '"';
+}
+
+void appendnumber(std::string& out, long long n) {
+  char buf[24];
+  out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, n).ptr - buf));
 }
 
 void jsonvalue(std::string& out, const Value& v);
@@ -44,7 +60,7 @@ void jsonvalue(std::string& out, const Value& v) {
     std::string& out;
     void operator()(std::monostate) { out += "null"; }
     void operator()(bool b) { out += b ? "true" : "false"; }
-    void operator()(long long n) { out += std::to_string(n); }
+    void operator()(long long n) { appendnumber(out, n); }
     void operator()(const std::string& s) { jsonstring(out, s); }
     void operator()(const List& l) {
       out += '[';
@@ -65,8 +81,7 @@ void appenditem(std::string& out, const Value& v, char separator) {
   if (const auto* b = std::get_if<bool>(&v.data)) {
     out += *b ? "true" : "false";
   } else if (const auto* n = std::get_if<long long>(&v.data)) {
-    char buf[24];
-    out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, *n).ptr - buf));
+    appendnumber(out, *n);
   } else if (const auto* s = std::get_if<std::string>(&v.data)) {
     out += *s;
   } else if (const auto* l = std::get_if<List>(&v.data)) {
@@ -77,7 +92,8 @@ void appenditem(std::string& out, const Value& v, char separator) {
   } else if (const auto* r = std::get_if<Record>(&v.data)) {
     for (size_t i = 0; i < r->size(); ++i) {
       if (i) out += ' ';
-      out += (*r)[i].name + "=";
+      out += (*r)[i].name;
+      out += '=';
       appenditem(out, (*r)[i].value, ',');
     }
   }
@@ -172,59 +188,105 @@ std::string writecsv(const Document& doc) {
 
 std::string writetext(const Document& doc) {
   const std::vector<std::string> columns = columnsof(doc);
+  const size_t ncolumns = columns.size();
   // A cell is one line of the table: line breaks and other control bytes show as blanks. Its
-  // width counts characters, not UTF-8 bytes. The widths come from a first pass over the cells,
-  // the text from a second.
-  auto width = [](const std::string& s) {
-    size_t w = 0;
-    for (char c : s) w += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return w;
+  // width counts characters, not UTF-8 bytes. Every cell is made once, into one buffer, with
+  // its end and width beside it; the widths known, the lines are laid out from the buffer.
+  std::string cells;
+  std::vector<size_t> ends;
+  std::vector<uint32_t> cellwidths;
+  ends.reserve((doc.results.size() + 1) * ncolumns);
+  cellwidths.reserve(ends.capacity());
+  std::vector<size_t> widths(ncolumns, 0);
+  std::vector<bool> filled(ncolumns, doc.results.empty());
+  // The cell just appended to `cells` from `start`: its control bytes made blanks, its width.
+  auto took = [&](size_t k, size_t start) {
+    size_t w = 0, i = start;
+    // Eight bytes at a time while they are all printable ASCII, each one character.
+    for (; i + 8 <= cells.size(); i += 8) {
+      uint64_t x;
+      std::memcpy(&x, cells.data() + i, 8);
+      constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+      const uint64_t del = x ^ (0x7F * kOnes);
+      if (((x | ((x - 0x20 * kOnes) & ~x) | ((del - kOnes) & ~del)) & kHigh) != 0) break;
+      w += 8;
+    }
+    for (; i < cells.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(cells[i]);
+      w += (byte & 0xC0) != 0x80;
+      if (byte < 0x20 || byte == 0x7F) cells[i] = ' ';
+    }
+    ends.push_back(cells.size());
+    cellwidths.push_back(static_cast<uint32_t>(w));
+    widths[k] = std::max(widths[k], w);
   };
-  std::vector<size_t> widths(columns.size(), 0);
-  std::vector<bool> filled(columns.size(), doc.results.empty());
-  eachcell(doc, columns, [&](size_t row, size_t k, const std::string& cell) {
-    widths[k] = std::max(widths[k], width(cell));
-    if (row > 0 && !cell.empty()) filled[k] = true;
-  });
-  // Columns of numbers align right.
-  std::vector<bool> right(columns.size(), false);
-  for (size_t k = 0; k < columns.size(); ++k)
-    for (const Record& r : doc.results)
-      if (const Value* v = findfield(r, columns[k]); v && !v->isnull()) {
-        right[k] = isnumber(v);
-        break;
+  for (size_t k = 0; k < ncolumns; ++k) {
+    const size_t start = cells.size();
+    cells += columns[k];
+    took(k, start);
+  }
+  // Columns of numbers align right: those whose first value that is not null is a number.
+  std::vector<bool> right(ncolumns, false), decided(ncolumns, false);
+  std::vector<size_t> hints(ncolumns, 0);
+  for (const Record& r : doc.results)
+    for (size_t k = 0; k < ncolumns; ++k) {
+      const size_t start = cells.size();
+      if (const Value* v = lookup(r, columns[k], hints[k])) {
+        if (!decided[k] && !v->isnull()) {
+          decided[k] = true;
+          right[k] = isnumber(v);
+        }
+        appendcell(cells, *v);
       }
+      if (cells.size() > start) filled[k] = true;
+      took(k, start);
+    }
   std::string out;
   size_t linewidth = 1;
   for (size_t w : widths) linewidth += w + 2;
-  out.reserve((doc.results.size() + 1) * linewidth);
   // A column empty in every result says nothing to a reader: it is left out (not so in CSV,
   // whose columns a program counts on). Results all empty keep every column.
   if (std::find(filled.begin(), filled.end(), true) == filled.end())
     filled.assign(filled.size(), true);
-  size_t first = columns.size(), last = 0;
-  for (size_t k = 0; k < columns.size(); ++k)
+  size_t first = ncolumns, last = 0;
+  for (size_t k = 0; k < ncolumns; ++k)
     if (filled[k]) {
       first = std::min(first, k);
       last = k;
     }
-  size_t linestart = 0;
-  eachcell(doc, columns, [&](size_t, size_t k, const std::string& cell) {
-    if (!filled[k]) return;
-    if (k != first) out.append(2, ' ');
-    const size_t pad = widths[k] - width(cell);
-    if (right[k]) out.append(pad, ' ');
-    const size_t at = out.size();
-    out += cell;
-    for (size_t i = at; i < out.size(); ++i)
-      if (static_cast<unsigned char>(out[i]) < 0x20 || out[i] == 0x7F) out[i] = ' ';
-    if (!right[k]) out.append(pad, ' ');
-    if (k == last) {
-      while (out.size() > linestart && out.back() == ' ') out.pop_back();
-      out += '\n';
-      linestart = out.size();
+  // The lines are written through a pointer into room enough for every cell and its padding,
+  // then cut to what was written.
+  out.resize(cells.size() + (doc.results.size() + 1) * linewidth);
+  char* const base = out.data();
+  char* at = base;
+  char* linestart = base;
+  size_t cell = 0, start = 0;
+  for (size_t row = 0; row <= doc.results.size(); ++row)
+    for (size_t k = 0; k < ncolumns; ++k, start = ends[cell++]) {
+      if (!filled[k]) continue;
+      if (k != first) {
+        at[0] = at[1] = ' ';
+        at += 2;
+      }
+      const size_t pad = widths[k] - cellwidths[cell];
+      if (right[k]) {
+        std::memset(at, ' ', pad);
+        at += pad;
+      }
+      std::memcpy(at, cells.data() + start, ends[cell] - start);
+      at += ends[cell] - start;
+      // The last column's blanks would only be taken off again.
+      if (!right[k] && k != last) {
+        std::memset(at, ' ', pad);
+        at += pad;
+      }
+      if (k == last) {
+        while (at > linestart && at[-1] == ' ') --at;
+        *at++ = '\n';
+        linestart = at;
+      }
     }
-  });
+  out.resize(static_cast<size_t>(at - base));
   return out;
 }
 
