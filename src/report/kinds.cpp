@@ -3,8 +3,8 @@
 
 #include "report/bubblekind.h"
 #include "report/listings.h"
-#include "report/trips.h"
 #include "report/searches.h"
+#include "report/trips.h"
 
 namespace warpnav {
 
@@ -78,7 +78,8 @@ const std::vector<Kind>& kinds() {
         "unexplored_exits"},
        bubbleskind, bubblescheck},
       {"quality", "new", "lines the readers skipped, odd warps, where to explore next", {},
-       {"kind", "file", "line", "sector", "sectors", "text", "reading"}, qualitykind, nullptr, true},
+       {"kind", "file", "line", "sector", "sectors", "text", "reading"}, qualitykind, nullptr, true,
+       nullptr, qualitytext},
   };
   // clang-format on
   return table;

@@ -60,6 +60,9 @@ struct Kind {
   // Checks that need the loaded universe, made before anything is written (null: none): a
   // message naming the option, or "". Like the others it ends the run with status 2.
   std::string (*checkloaded)(const ReportInput& in) = nullptr;
+  // Writes the text table itself (null: writetext writes the records of `run`), for a kind with
+  // many results: the same bytes writetext makes of those records, without making them.
+  std::string (*text)(ReportInput& in, const std::vector<std::string>& columns) = nullptr;
 };
 
 // Every kind, in the order the help lists them.

@@ -2,6 +2,11 @@
 // function for its data.
 #include "report/listings.h"
 
+#include <charconv>
+#include <iterator>
+
+#include "report/write.h"
+
 #include "navigation/route.h"
 #include "reports/classify.h"
 #include "reports/display.h"
@@ -119,6 +124,76 @@ std::vector<Record> qualitykind(ReportInput& in) {
     r.push_back(Field{"reading", line ? Value(line->reading) : Value()});
   }
   return results;
+}
+
+std::string qualitytext(ReportInput& in, const std::vector<std::string>& columns) {
+  const Findings findings = qualityfindings(in.universe, in.skipped);
+  enum class Column { kind, file, line, sector, sectors, text, reading, none };
+  std::vector<Column> which;
+  for (const std::string& c : columns) {
+    constexpr const char* kNames[] = {"kind",    "file", "line",   "sector",
+                                      "sectors", "text", "reading"};
+    auto found = Column::none;
+    for (size_t k = 0; k < std::size(kNames); ++k)
+      if (c == kNames[k]) found = static_cast<Column>(k);
+    which.push_back(found);
+  }
+  TextTable table(columns, findings.list.size());
+  std::string& cells = table.cells();
+  using Cell = TextTable::CellKind;
+  auto number = [&](long long n) {
+    char buf[24];
+    cells.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, n).ptr - buf));
+    return Cell::number;
+  };
+  for (const Finding& f : findings.list) {
+    const SkippedLine* line = f.line;
+    for (Column c : which) {
+      Cell kind = Cell::null;
+      switch (c) {
+        case Column::kind:
+          cells += findingname(f.kind);
+          kind = Cell::text;
+          break;
+        case Column::file:
+          if (line) {
+            cells += line->file;
+            kind = Cell::text;
+          }
+          break;
+        case Column::line:
+          if (line) kind = number(line->line);
+          break;
+        case Column::sector:
+          if (f.sector) kind = number(f.sector);
+          break;
+        case Column::sectors: {
+          bool firstsector = true;
+          for (int s : findingsectors(findings, f)) {
+            if (!firstsector) cells += ' ';
+            firstsector = false;
+            number(s);
+          }
+          kind = Cell::text;  // a list, empty or not, is no number
+          break;
+        }
+        case Column::text:
+          cells += findingtext(findings, f);
+          kind = Cell::text;
+          break;
+        case Column::reading:
+          if (line) {
+            cells += line->reading;
+            kind = Cell::text;
+          }
+          break;
+        case Column::none:
+          break;
+      }
+      table.close(kind);
+    }
+  }
+  return table.finish();
 }
 
 }  // namespace warpnav

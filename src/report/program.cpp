@@ -308,6 +308,7 @@ int runreport(int argc, char** argv) {
   doc.kind = r.kind->name;
   doc.query = r.query;
   doc.columns = r.kind->columns;
+  std::string direct;  // the text table of a kind that writes its own
   {
     // The universe goes once the answer is made, so that writing it reuses its memory.
     Universe universe;
@@ -325,10 +326,14 @@ int runreport(int argc, char** argv) {
         std::fputs(("warpnav-report: " + error + "\n" + reportusage(r.kind)).c_str(), stderr);
         return 2;
       }
-    doc.results = r.kind->run(in);
+    if (r.format == Format::text && r.kind->text)
+      direct = r.kind->text(in, doc.columns);
+    else
+      doc.results = r.kind->run(in);
   }
   const std::string text = r.format == Format::json  ? writejson(doc)
                            : r.format == Format::csv ? writecsv(doc)
+                           : r.kind->text            ? std::move(direct)
                                                      : writetext(doc);
   if (!writestdout(text)) {
     std::fprintf(stderr, "warpnav-report: cannot write the report: %s\n",

@@ -186,97 +186,92 @@ std::string writecsv(const Document& doc) {
   return out;
 }
 
-std::string writetext(const Document& doc) {
-  const std::vector<std::string> columns = columnsof(doc);
-  const size_t ncolumns = columns.size();
-  // A cell is one line of the table: line breaks and other control bytes show as blanks. Its
-  // width counts characters, not UTF-8 bytes. Every cell is made once, into one buffer, with
-  // its end and width beside it; the widths known, the lines are laid out from the buffer.
-  std::string cells;
-  std::vector<size_t> ends;
-  std::vector<uint32_t> cellwidths;
-  ends.reserve((doc.results.size() + 1) * ncolumns);
-  cellwidths.reserve(ends.capacity());
-  std::vector<size_t> widths(ncolumns, 0);
-  std::vector<bool> filled(ncolumns, doc.results.empty());
-  // The cell just appended to `cells` from `start`: its control bytes made blanks, its width.
-  auto took = [&](size_t k, size_t start) {
-    size_t w = 0, i = start;
-    // Eight bytes at a time while they are all printable ASCII, each one character.
-    for (; i + 8 <= cells.size(); i += 8) {
-      uint64_t x;
-      std::memcpy(&x, cells.data() + i, 8);
-      constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
-      const uint64_t del = x ^ (0x7F * kOnes);
-      if (((x | ((x - 0x20 * kOnes) & ~x) | ((del - kOnes) & ~del)) & kHigh) != 0) break;
-      w += 8;
-    }
-    for (; i < cells.size(); ++i) {
-      const auto byte = static_cast<unsigned char>(cells[i]);
-      w += (byte & 0xC0) != 0x80;
-      if (byte < 0x20 || byte == 0x7F) cells[i] = ' ';
-    }
-    ends.push_back(cells.size());
-    cellwidths.push_back(static_cast<uint32_t>(w));
-    widths[k] = std::max(widths[k], w);
-  };
-  for (size_t k = 0; k < ncolumns; ++k) {
-    const size_t start = cells.size();
-    cells += columns[k];
-    took(k, start);
+TextTable::TextTable(const std::vector<std::string>& columns, size_t rows)
+    : columns_(columns.size()),
+      widths_(columns.size(), 0),
+      filled_(columns.size(), rows == 0),
+      right_(columns.size(), false),
+      decided_(columns.size(), false) {
+  ends_.reserve((rows + 1) * columns_);
+  cellwidths_.reserve(ends_.capacity());
+  for (const std::string& name : columns) {
+    cells_ += name;
+    close(CellKind::text);
   }
+  header_ = false;
+}
+
+void TextTable::close(CellKind kind) {
+  const size_t k = ends_.size() % columns_;
+  const size_t start = ends_.empty() ? 0 : ends_.back();
+  size_t w = 0, i = start;
+  // A cell is one line of the table: line breaks and other control bytes show as blanks. Its
+  // width counts characters, not UTF-8 bytes. Eight bytes at a time while they are all
+  // printable ASCII, each one character.
+  for (; i + 8 <= cells_.size(); i += 8) {
+    uint64_t x;
+    std::memcpy(&x, cells_.data() + i, 8);
+    constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+    const uint64_t del = x ^ (0x7F * kOnes);
+    if (((x | ((x - 0x20 * kOnes) & ~x) | ((del - kOnes) & ~del)) & kHigh) != 0) break;
+    w += 8;
+  }
+  for (; i < cells_.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(cells_[i]);
+    w += (byte & 0xC0) != 0x80;
+    if (byte < 0x20 || byte == 0x7F) cells_[i] = ' ';
+  }
+  ends_.push_back(cells_.size());
+  cellwidths_.push_back(static_cast<uint32_t>(w));
+  widths_[k] = std::max(widths_[k], w);
+  if (header_) return;
+  if (cells_.size() > start) filled_[k] = true;
   // Columns of numbers align right: those whose first value that is not null is a number.
-  std::vector<bool> right(ncolumns, false), decided(ncolumns, false);
-  std::vector<size_t> hints(ncolumns, 0);
-  for (const Record& r : doc.results)
-    for (size_t k = 0; k < ncolumns; ++k) {
-      const size_t start = cells.size();
-      if (const Value* v = lookup(r, columns[k], hints[k])) {
-        if (!decided[k] && !v->isnull()) {
-          decided[k] = true;
-          right[k] = isnumber(v);
-        }
-        appendcell(cells, *v);
-      }
-      if (cells.size() > start) filled[k] = true;
-      took(k, start);
-    }
+  if (!decided_[k] && kind != CellKind::null) {
+    decided_[k] = true;
+    right_[k] = kind == CellKind::number;
+  }
+}
+
+std::string TextTable::finish() {
+  const size_t ncolumns = columns_;
+  const size_t rows = ncolumns ? ends_.size() / ncolumns : 0;
   std::string out;
   size_t linewidth = 1;
-  for (size_t w : widths) linewidth += w + 2;
+  for (size_t w : widths_) linewidth += w + 2;
   // A column empty in every result says nothing to a reader: it is left out (not so in CSV,
   // whose columns a program counts on). Results all empty keep every column.
-  if (std::find(filled.begin(), filled.end(), true) == filled.end())
-    filled.assign(filled.size(), true);
+  if (std::find(filled_.begin(), filled_.end(), true) == filled_.end())
+    filled_.assign(filled_.size(), true);
   size_t first = ncolumns, last = 0;
   for (size_t k = 0; k < ncolumns; ++k)
-    if (filled[k]) {
+    if (filled_[k]) {
       first = std::min(first, k);
       last = k;
     }
   // The lines are written through a pointer into room enough for every cell and its padding,
   // then cut to what was written.
-  out.resize(cells.size() + (doc.results.size() + 1) * linewidth);
+  out.resize(cells_.size() + rows * linewidth);
   char* const base = out.data();
   char* at = base;
   char* linestart = base;
   size_t cell = 0, start = 0;
-  for (size_t row = 0; row <= doc.results.size(); ++row)
-    for (size_t k = 0; k < ncolumns; ++k, start = ends[cell++]) {
-      if (!filled[k]) continue;
+  for (size_t row = 0; row < rows; ++row)
+    for (size_t k = 0; k < ncolumns; ++k, start = ends_[cell++]) {
+      if (!filled_[k]) continue;
       if (k != first) {
         at[0] = at[1] = ' ';
         at += 2;
       }
-      const size_t pad = widths[k] - cellwidths[cell];
-      if (right[k]) {
+      const size_t pad = widths_[k] - cellwidths_[cell];
+      if (right_[k]) {
         std::memset(at, ' ', pad);
         at += pad;
       }
-      std::memcpy(at, cells.data() + start, ends[cell] - start);
-      at += ends[cell] - start;
+      std::memcpy(at, cells_.data() + start, ends_[cell] - start);
+      at += ends_[cell] - start;
       // The last column's blanks would only be taken off again.
-      if (!right[k] && k != last) {
+      if (!right_[k] && k != last) {
         std::memset(at, ' ', pad);
         at += pad;
       }
@@ -288,6 +283,21 @@ std::string writetext(const Document& doc) {
     }
   out.resize(static_cast<size_t>(at - base));
   return out;
+}
+
+std::string writetext(const Document& doc) {
+  const std::vector<std::string> columns = columnsof(doc);
+  TextTable table(columns, doc.results.size());
+  std::vector<size_t> hints(columns.size(), 0);
+  for (const Record& r : doc.results)
+    for (size_t k = 0; k < columns.size(); ++k) {
+      const Value* v = lookup(r, columns[k], hints[k]);
+      if (v) appendcell(table.cells(), *v);
+      table.close(!v || v->isnull() ? TextTable::CellKind::null
+                  : isnumber(v)     ? TextTable::CellKind::number
+                                    : TextTable::CellKind::text);
+    }
+  return table.finish();
 }
 
 }  // namespace warpnav

@@ -26,6 +26,27 @@ std::string writejson(const Document& doc);
 std::string writecsv(const Document& doc);
 // The same as columns aligned with blanks (numbers to the right), lines ended by LF.
 std::string writetext(const Document& doc);
+// The table of the text writer, made cell by cell: the header from the column names, then each
+// result's cells in the columns' order, each appended to cells() and ended by close(). For kinds
+// that lay out their own cells; the text is what writetext makes of the same cells.
+class TextTable {
+ public:
+  enum class CellKind { null, number, text };  // what the cell's value is
+  TextTable(const std::vector<std::string>& columns, size_t rows);
+  std::string& cells() { return cells_; }
+  void close(CellKind kind);
+  std::string finish();
+
+ private:
+  size_t columns_;
+  bool header_ = true;
+  std::string cells_;         // every cell's text, one after the other
+  std::vector<size_t> ends_;  // where each cell ends in cells_
+  std::vector<uint32_t> cellwidths_;
+  std::vector<size_t> widths_;
+  std::vector<bool> filled_, right_, decided_;
+};
+
 // One value as a table cell: null is empty, a list its items separated by blanks (an item that
 // is itself a list: its items joined by commas).
 std::string cellvalue(const Value& value);
