@@ -149,7 +149,10 @@ std::string qualitytext(ReportInput& in, const std::vector<std::string>& columns
   for (const Finding& f : findings.list) {
     const SkippedLine* line = f.line;
     for (Column c : which) {
+      // Numbers and the fixed words are printable ASCII; the files' names, the lines and the
+      // readings are looked through.
       Cell kind = Cell::null;
+      bool ascii = true;
       switch (c) {
         case Column::kind:
           cells += findingname(f.kind);
@@ -159,6 +162,7 @@ std::string qualitytext(ReportInput& in, const std::vector<std::string>& columns
           if (line) {
             cells += line->file;
             kind = Cell::text;
+            ascii = false;
           }
           break;
         case Column::line:
@@ -178,19 +182,21 @@ std::string qualitytext(ReportInput& in, const std::vector<std::string>& columns
           break;
         }
         case Column::text:
-          cells += findingtext(findings, f);
+          appendfindingtext(cells, findings, f);
           kind = Cell::text;
+          ascii = f.kind != FindingKind::line;
           break;
         case Column::reading:
           if (line) {
             cells += line->reading;
             kind = Cell::text;
+            ascii = false;
           }
           break;
         case Column::none:
           break;
       }
-      table.close(kind);
+      table.close(kind, ascii);
     }
   }
   return table.finish();

@@ -201,14 +201,16 @@ TextTable::TextTable(const std::vector<std::string>& columns, size_t rows)
   header_ = false;
 }
 
-void TextTable::close(CellKind kind) {
-  const size_t k = ends_.size() % columns_;
+void TextTable::close(CellKind kind, bool ascii) {
+  const size_t k = column_;
+  column_ = column_ + 1 == columns_ ? 0 : column_ + 1;
   const size_t start = ends_.empty() ? 0 : ends_.back();
-  size_t w = 0, i = start;
+  size_t w = 0, i = ascii ? cells_.size() : start;
+  if (ascii) w = cells_.size() - start;
   // A cell is one line of the table: line breaks and other control bytes show as blanks. Its
   // width counts characters, not UTF-8 bytes. Eight bytes at a time while they are all
   // printable ASCII, each one character.
-  for (; i + 8 <= cells_.size(); i += 8) {
+  for (; !ascii && i + 8 <= cells_.size(); i += 8) {
     uint64_t x;
     std::memcpy(&x, cells_.data() + i, 8);
     constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
@@ -293,9 +295,12 @@ std::string writetext(const Document& doc) {
     for (size_t k = 0; k < columns.size(); ++k) {
       const Value* v = lookup(r, columns[k], hints[k]);
       if (v) appendcell(table.cells(), *v);
-      table.close(!v || v->isnull() ? TextTable::CellKind::null
-                  : isnumber(v)     ? TextTable::CellKind::number
-                                    : TextTable::CellKind::text);
+      if (!v || v->isnull())
+        table.close(TextTable::CellKind::null, true);
+      else if (isnumber(v))
+        table.close(TextTable::CellKind::number, true);
+      else
+        table.close(TextTable::CellKind::text);
     }
   return table.finish();
 }

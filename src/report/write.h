@@ -34,11 +34,14 @@ class TextTable {
   enum class CellKind { null, number, text };  // what the cell's value is
   TextTable(const std::vector<std::string>& columns, size_t rows);
   std::string& cells() { return cells_; }
-  void close(CellKind kind);
+  // Ends the cell appended since the last close. `ascii`: the caller knows it holds printable
+  // ASCII only (a number, a fixed word), so it is not looked through.
+  void close(CellKind kind, bool ascii = false);
   std::string finish();
 
  private:
   size_t columns_;
+  size_t column_ = 0;  // the column of the next cell
   bool header_ = true;
   std::string cells_;         // every cell's text, one after the other
   std::vector<size_t> ends_;  // where each cell ends in cells_

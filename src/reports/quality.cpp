@@ -152,22 +152,34 @@ std::span<const int> findingsectors(const Findings& all, const Finding& f) {
 }
 
 std::string findingtext(const Findings& all, const Finding& f) {
+  std::string s;
+  appendfindingtext(s, all, f);
+  return s;
+}
+
+void appendfindingtext(std::string& out, const Findings& all, const Finding& f) {
   switch (f.kind) {
     case FindingKind::line:
-      return f.line ? f.line->text : std::string();
+      if (f.line) out += f.line->text;
+      return;
     case FindingKind::self:
-      return "a warp to the sector itself";
+      out += "a warp to the sector itself";
+      return;
     case FindingKind::twice:
-      return "warp to " + std::to_string(findingsectors(all, f)[0]) + " listed more than once";
+      out += "warp to " + std::to_string(findingsectors(all, f)[0]) + " listed more than once";
+      return;
     case FindingKind::unexplored:
-      return "unexplored; " + std::to_string(f.count) +
-             (f.count == 1 ? " warp leads here" : " warps lead here");
+      out += "unexplored; ";
+      out += std::to_string(f.count);
+      out += f.count == 1 ? " warp leads here" : " warps lead here";
+      return;
     case FindingKind::port:
-      return "a class " + std::to_string(f.portclass) + " port in an unexplored sector";
+      out += "a class " + std::to_string(f.portclass) + " port in an unexplored sector";
+      return;
     case FindingKind::unreachable:
-      return "no explored sector's warp leads here";
+      out += "no explored sector's warp leads here";
+      return;
   }
-  return {};
 }
 
 }  // namespace warpnav

@@ -50,5 +50,7 @@ std::array<int, std::size(kFindingKinds)> qualitycounts(const Universe& u,
 std::span<const int> findingsectors(const Findings& all, const Finding& f);
 // What the report says of a finding: the line itself for a line, else a few words.
 std::string findingtext(const Findings& all, const Finding& f);
+// The same appended to `out`.
+void appendfindingtext(std::string& out, const Findings& all, const Finding& f);
 
 }  // namespace warpnav
