@@ -40,33 +40,42 @@ Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skip
                                static_cast<uint32_t>(sectors.size())});
     all.sectors.insert(all.sectors.end(), sectors.begin(), sectors.end());
   };
-  // The lists are sorted: a warp listed twice stands next to itself, and is one finding however
-  // often it is listed.
-  auto again = [](const _warp& w, int i) {
-    return i > 0 && w.warp[static_cast<size_t>(i - 1)] == w.warp[static_cast<size_t>(i)];
-  };
-  // One pass over the lists: the rare warps to the sector itself and warps listed again, and
-  // every warp into an unexplored sector as (target, source), sources ascending.
-  std::vector<std::pair<int, int>> self, twice, unexploredpairs;
-  // Which sectors are explored, a byte each: small enough to stay in the cache while every warp
-  // looks its target up.
-  std::vector<uint8_t> explored(static_cast<size_t>(n) + 1, 0);
+  // A byte a sector: 1 explored, 2 named by another sector's warp; small enough to stay in the
+  // cache while every warp looks its target up.
+  std::vector<uint8_t> mark(static_cast<size_t>(n) + 1, 0);
+  size_t warpcount = 0;
   for (const auto& slot : warps)
-    if (slot) explored[static_cast<size_t>(slot->sector)] = 1;
+    if (slot) {
+      mark[static_cast<size_t>(slot->sector)] = 1;
+      warpcount += static_cast<size_t>(countwarps(*slot));
+    }
+  // One pass over the lists: the rare warps to the sector itself and warps listed again, and
+  // every warp into an unexplored sector as (target, source), sources ascending. The lists are
+  // sorted: a warp listed twice stands next to itself, and is one finding however often it is
+  // listed. The pairs are stored whether they count or not and kept by a sum, since a branch
+  // on whether the target is explored would mispredict on a random universe.
+  std::vector<std::pair<int, int>> self, twice;
+  std::vector<std::pair<int, int>> unexploredpairs(warpcount + 1);
+  size_t pairs = 0;
   for (const auto& slot : warps) {
     if (!slot) continue;
     const int s = slot->sector;
+    const auto& w = slot->warp;
     for (int i = 0, count = countwarps(*slot); i < count; ++i) {
-      const int t = slot->warp[static_cast<size_t>(i)];
-      if (again(*slot, i)) {
-        if (t != s && !again(*slot, i - 1)) twice.emplace_back(s, t);
+      const int t = w[static_cast<size_t>(i)];
+      const bool again = i > 0 && w[static_cast<size_t>(i - 1)] == t;
+      if (again) {
+        if (t != s && !(i > 1 && w[static_cast<size_t>(i - 2)] == t)) twice.emplace_back(s, t);
       } else if (t == s) {
         self.emplace_back(s, t);
-      } else if (!explored[static_cast<size_t>(t)]) {
-        unexploredpairs.emplace_back(t, s);
       }
+      const uint8_t m = mark[static_cast<size_t>(t)];
+      mark[static_cast<size_t>(t)] = static_cast<uint8_t>(m | ((t != s) << 1));
+      unexploredpairs[pairs] = {t, s};
+      pairs += !again && (m & 1) == 0;
     }
   }
+  unexploredpairs.resize(pairs);
   for (const auto& [s, t] : self) add(FindingKind::self, s, std::span<const int>(&t, 1));
   for (const auto& [s, t] : twice) add(FindingKind::twice, s, std::span<const int>(&t, 1));
   // The unexplored targets in ascending order, each with its sources: a counting sort of the
@@ -79,6 +88,7 @@ Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skip
     std::vector<int> fill(start.begin(), start.end() - 1);
     for (const auto& [t, s] : unexploredpairs)
       from[static_cast<size_t>(fill[static_cast<size_t>(t)]++)] = s;
+    all.sectors.reserve(all.sectors.size() + from.size());
     for (int t = 1; t <= n; ++t) {
       const auto first = static_cast<size_t>(start[static_cast<size_t>(t)]);
       const auto last = static_cast<size_t>(start[static_cast<size_t>(t) + 1]);
@@ -91,16 +101,9 @@ Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skip
     add(FindingKind::port, p->sector, {});
     all.list.back().portclass = portclass(*p);
   });
-  // No other sector leads to an explored sector when its incoming count (set at load: every warp
-  // of an explored list, its own included) is made of its own warps to itself.
-  for (int t = 2; t <= n; ++t) {
-    const _warp* w = getsector(warps, t);
-    if (!w) continue;
-    int own = 0;
-    for (int i = 0, count = countwarps(*w); i < count; ++i)
-      own += w->warp[static_cast<size_t>(i)] == t;
-    if (std::abs(w->incoming) == own) add(FindingKind::unreachable, t, {});
-  }
+  // An explored sector that no other sector's warp names.
+  for (int t = 2; t <= n; ++t)
+    if (mark[static_cast<size_t>(t)] == 1) add(FindingKind::unreachable, t, {});
   return all;
 }
 

@@ -40,7 +40,7 @@ struct Findings {
 
 // Every finding: first the skipped lines as the load gave them (file order), then the other kinds
 // in the order above, each in ascending order of its sector. The line findings point into
-// `skipped`, which must outlive them. The incoming counts must be those the load sets.
+// `skipped`, which must outlive them.
 Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skipped);
 // How many findings of each kind qualityfindings gives (indexed by the kind), made without the
 // list: one pass over the warp lists and one over the port records.
