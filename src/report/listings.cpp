@@ -126,7 +126,7 @@ std::vector<Record> qualitykind(ReportInput& in) {
   return results;
 }
 
-std::string qualitytext(ReportInput& in, const std::vector<std::string>& columns) {
+TextTable qualitytext(ReportInput& in, const std::vector<std::string>& columns) {
   const Findings findings = qualityfindings(in.universe, in.skipped);
   enum class Column { kind, file, line, sector, sectors, text, reading, none };
   std::vector<Column> which;
@@ -199,7 +199,7 @@ std::string qualitytext(ReportInput& in, const std::vector<std::string>& columns
       table.close(kind, ascii);
     }
   }
-  return table.finish();
+  return table;
 }
 
 }  // namespace warpnav

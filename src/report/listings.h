@@ -18,6 +18,6 @@ std::vector<Record> coursekind(ReportInput& in);
 std::vector<Record> statskind(ReportInput& in);
 std::vector<Record> qualitykind(ReportInput& in);
 // The same results as a text table, cell by cell: what writetext makes of qualitykind's records.
-std::string qualitytext(ReportInput& in, const std::vector<std::string>& columns);
+TextTable qualitytext(ReportInput& in, const std::vector<std::string>& columns);
 
 }  // namespace warpnav

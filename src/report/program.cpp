@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "platform/console/backends.h"
 #include "report/write.h"
@@ -308,7 +309,7 @@ int runreport(int argc, char** argv) {
   doc.kind = r.kind->name;
   doc.query = r.query;
   doc.columns = r.kind->columns;
-  std::string direct;  // the text table of a kind that writes its own
+  std::optional<TextTable> table;  // the text table of a kind that makes its own
   {
     // The universe goes once the answer is made, so that writing it reuses its memory.
     Universe universe;
@@ -327,13 +328,13 @@ int runreport(int argc, char** argv) {
         return 2;
       }
     if (r.format == Format::text && r.kind->text)
-      direct = r.kind->text(in, doc.columns);
+      table.emplace(r.kind->text(in, doc.columns));
     else
       doc.results = r.kind->run(in);
   }
   const std::string text = r.format == Format::json  ? writejson(doc)
                            : r.format == Format::csv ? writecsv(doc)
-                           : r.kind->text            ? std::move(direct)
+                           : table                   ? table->finish()
                                                      : writetext(doc);
   if (!writestdout(text)) {
     std::fprintf(stderr, "warpnav-report: cannot write the report: %s\n",

@@ -193,6 +193,8 @@ TextTable::TextTable(const std::vector<std::string>& columns, size_t rows)
       right_(columns.size(), false),
       decided_(columns.size(), false) {
   ends_.reserve((rows + 1) * columns_);
+  // Most cells are short: room for eight bytes each, which is only touched as it is used.
+  cells_.reserve((rows + 1) * columns_ * 8);
   cellwidths_.reserve(ends_.capacity());
   for (const std::string& name : columns) {
     cells_ += name;
@@ -239,8 +241,6 @@ std::string TextTable::finish() {
   const size_t ncolumns = columns_;
   const size_t rows = ncolumns ? ends_.size() / ncolumns : 0;
   std::string out;
-  size_t linewidth = 1;
-  for (size_t w : widths_) linewidth += w + 2;
   // A column empty in every result says nothing to a reader: it is left out (not so in CSV,
   // whose columns a program counts on). Results all empty keep every column.
   if (std::find(filled_.begin(), filled_.end(), true) == filled_.end())
@@ -251,9 +251,13 @@ std::string TextTable::finish() {
       first = std::min(first, k);
       last = k;
     }
-  // The lines are written through a pointer into room enough for every cell and its padding,
-  // then cut to what was written.
-  out.resize(cells_.size() + rows * linewidth);
+  // The lines are written through a pointer into room for every cell, its padding and the line
+  // ends, then cut to what was written (the blanks taken off the lines' ends).
+  size_t room = cells_.size() + rows;
+  for (size_t cell = 0, k = 0; cell < ends_.size(); ++cell, k = k + 1 == ncolumns ? 0 : k + 1)
+    if (filled_[k])
+      room += (k != first ? 2 : 0) + (right_[k] || k != last ? widths_[k] - cellwidths_[cell] : 0);
+  out.resize(room);
   char* const base = out.data();
   char* at = base;
   char* linestart = base;

@@ -76,6 +76,12 @@ Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skip
     }
   }
   unexploredpairs.resize(pairs);
+  // Room for every finding at once (the pairs bound the unexplored targets, the port records
+  // the ports): the list is never copied as it grows.
+  int unreachable = 0;
+  for (int t = 2; t <= n; ++t) unreachable += mark[static_cast<size_t>(t)] == 1;
+  all.list.reserve(all.list.size() + self.size() + twice.size() + pairs + u.ports.records.size() +
+                   static_cast<size_t>(unreachable));
   for (const auto& [s, t] : self) add(FindingKind::self, s, std::span<const int>(&t, 1));
   for (const auto& [s, t] : twice) add(FindingKind::twice, s, std::span<const int>(&t, 1));
   // The unexplored targets in ascending order, each with its sources: a counting sort of the

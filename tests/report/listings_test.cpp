@@ -279,7 +279,7 @@ TEST(ReportQualityTest, TheTextTableIsWhatTheRecordsMake) {
       Document doc;
       doc.columns = columns;
       doc.results = qualitykind(in);
-      EXPECT_EQ(qualitytext(in, columns), writetext(doc)) << name << " " << columns[0];
+      EXPECT_EQ(qualitytext(in, columns).finish(), writetext(doc)) << name << " " << columns[0];
     }
   }
 }
