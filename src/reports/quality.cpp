@@ -91,13 +91,14 @@ Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skip
     for (const auto& pair : unexploredpairs) ++start[static_cast<size_t>(pair.first) + 1];
     for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
     std::vector<int> from(unexploredpairs.size());
-    std::vector<int> fill(start.begin(), start.end() - 1);
+    // Each target's entry moves from its first place to its last as its sources are placed, so
+    // target t's sources end up from start[t - 1] to start[t].
     for (const auto& [t, s] : unexploredpairs)
-      from[static_cast<size_t>(fill[static_cast<size_t>(t)]++)] = s;
+      from[static_cast<size_t>(start[static_cast<size_t>(t)]++)] = s;
     all.sectors.reserve(all.sectors.size() + from.size());
     for (int t = 1; t <= n; ++t) {
-      const auto first = static_cast<size_t>(start[static_cast<size_t>(t)]);
-      const auto last = static_cast<size_t>(start[static_cast<size_t>(t) + 1]);
+      const auto first = static_cast<size_t>(start[static_cast<size_t>(t) - 1]);
+      const auto last = static_cast<size_t>(start[static_cast<size_t>(t)]);
       if (first != last)
         add(FindingKind::unexplored, t, std::span<const int>(from.data() + first, last - first));
     }
