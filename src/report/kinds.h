@@ -65,6 +65,9 @@ struct Kind {
   // many results: once finished, the same bytes writetext makes of those records, without
   // making them. It is finished after the universe has gone, so that it reuses its memory.
   TextTable (*text)(ReportInput& in, const std::vector<std::string>& columns) = nullptr;
+  // Writes the JSON document itself (null: writejson writes the records of `run`): the same
+  // bytes writejson makes of `doc` with those records, without making them.
+  std::string (*json)(ReportInput& in, const Document& doc) = nullptr;
 };
 
 // Every kind, in the order the help lists them.

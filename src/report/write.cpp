@@ -151,6 +151,12 @@ std::string cellvalue(const Value& value) {
 }
 
 std::string writejson(const Document& doc) {
+  return writejson(doc, doc.results.size(),
+                   [&doc](std::string& out, size_t i) { jsonrecord(out, doc.results[i]); });
+}
+
+std::string writejson(const Document& doc, size_t count,
+                      const std::function<void(std::string& out, size_t i)>& result) {
   std::string out = "{\"game\": ";
   jsonstring(out, doc.game);
   out += ", \"sectors\": " + std::to_string(doc.sectors) + ", \"kind\": ";
@@ -158,12 +164,47 @@ std::string writejson(const Document& doc) {
   out += ", \"query\": ";
   jsonrecord(out, doc.query);
   out += ", \"results\": [";
-  for (size_t i = 0; i < doc.results.size(); ++i) {
+  for (size_t i = 0; i < count; ++i) {
     out += i ? ",\n  " : "\n  ";
-    jsonrecord(out, doc.results[i]);
+    result(out, i);
   }
-  out += doc.results.empty() ? "]}\n" : "\n]}\n";
+  out += count == 0 ? "]}\n" : "\n]}\n";
   return out;
+}
+
+void JsonObject::name(std::string_view field) {
+  out_ += first_ ? "\"" : ", \"";
+  first_ = false;
+  out_ += field;
+  out_ += "\": ";
+}
+
+void JsonObject::number(std::string_view field, long long n) {
+  name(field);
+  appendnumber(out_, n);
+}
+
+void JsonObject::numbers(std::string_view field, std::span<const int> list) {
+  name(field);
+  out_ += '[';
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i) out_ += ", ";
+    appendnumber(out_, list[i]);
+  }
+  out_ += ']';
+}
+
+void JsonObject::pairs(std::string_view field, std::span<const std::pair<int, int>> list) {
+  name(field);
+  out_ += '[';
+  for (size_t i = 0; i < list.size(); ++i) {
+    out_ += i ? ", [" : "[";
+    appendnumber(out_, list[i].first);
+    out_ += ", ";
+    appendnumber(out_, list[i].second);
+    out_ += ']';
+  }
+  out_ += ']';
 }
 
 std::string writecsv(const Document& doc) {

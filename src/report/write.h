@@ -1,7 +1,11 @@
 // The three ways a report is written: one JSON document, CSV (RFC 4180) and aligned text.
 #pragma once
 
+#include <functional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "report/value.h"
@@ -22,6 +26,25 @@ struct Document {
 
 // {"game": ..., "sectors": ..., "kind": ..., "query": {...}, "results": [...]}, one result a line.
 std::string writejson(const Document& doc);
+// The same document with `count` results, result i appended by result(out, i) as one JSON
+// object: for kinds that write their results without records.
+std::string writejson(const Document& doc, size_t count,
+                      const std::function<void(std::string& out, size_t i)>& result);
+// One JSON object written field by field as writejson writes a record: names are plain words
+// (never escaped), numbers and lists of numbers or of pairs of numbers. Close it with close().
+class JsonObject {
+ public:
+  explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
+  void number(std::string_view field, long long n);
+  void numbers(std::string_view field, std::span<const int> list);
+  void pairs(std::string_view field, std::span<const std::pair<int, int>> list);
+  void close() { out_ += '}'; }
+
+ private:
+  void name(std::string_view field);
+  std::string& out_;
+  bool first_ = true;
+};
 // A header line of the column names, then a line per result, lines ended by CR LF.
 std::string writecsv(const Document& doc);
 // The same as columns aligned with blanks (numbers to the right), lines ended by LF.
