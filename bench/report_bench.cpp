@@ -76,7 +76,8 @@ void BM_QualityFindings(benchmark::State& state) {
 }
 BENCHMARK(BM_QualityFindings)->Arg(30000)->Unit(benchmark::kMillisecond);
 
-// The quality kind's records and their text, in the process, on a loaded universe.
+// The quality kind's records and their text (as JSON and CSV are made from the records), in the
+// process, on a loaded universe.
 void BM_QualityReport(benchmark::State& state) {
   GeneratorOptions o;
   o.sectors = static_cast<int>(state.range(0));
@@ -95,6 +96,25 @@ void BM_QualityReport(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_QualityReport)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// The same text as warpnav-report writes it: the kind's own table, made cell by cell from the
+// findings, without records.
+void BM_QualityTable(benchmark::State& state) {
+  GeneratorOptions o;
+  o.sectors = static_cast<int>(state.range(0));
+  const std::string base = universefiles(o);
+  Universe u = loadfiles(base, o.sectors);
+  const GameFiles files = gamefiles(base);
+  const Record query;
+  const std::vector<SkippedLine> skipped;
+  const Kind* kind = findkind("quality");
+  for (auto _ : state) {
+    ReportInput in{u, files, query, skipped};
+    const std::string text = kind->text(in, kind->columns).finish();
+    benchmark::DoNotOptimize(text.data());
+  }
+}
+BENCHMARK(BM_QualityTable)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace warpnav::bench

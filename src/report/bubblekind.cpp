@@ -32,6 +32,26 @@ std::string bubblescheck(const Record& query, int sectors) {
   return {};
 }
 
+std::string bubblesjson(ReportInput& in, const Document& doc) {
+  const Universe& u = in.universe;
+  const BubbleSizes s = sizesof(in.query, sectorcount(u.warps));
+  const std::vector<Bubble> bubbles = findbubbles(u.warps, u.ports.root, s.smallest, s.largest);
+  return writejson(doc, bubbles.size(), [&bubbles](std::string& out, size_t i) {
+    const Bubble& b = bubbles[i];
+    JsonObject o(out);
+    o.number("gate", b.gate);
+    o.number("size", b.size());
+    o.number("deepest", b.deepest);
+    o.number("depth", b.depth);
+    o.numbers("sectors", b.sectors);
+    o.numbers("ports", b.ports);
+    o.pairs("backdoors", b.backdoors);
+    o.pairs("oneway_exits", b.oneway_exits);
+    o.pairs("unexplored_exits", b.unexplored_exits);
+    o.close();
+  });
+}
+
 std::vector<Record> bubbleskind(ReportInput& in) {
   const Universe& u = in.universe;
   const BubbleSizes s = sizesof(in.query, sectorcount(u.warps));

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "report/kinds.h"
+#include "report/write.h"
 
 namespace warpnav {
 
 std::vector<Record> bubbleskind(ReportInput& in);
+// The same results as writejson writes them into `doc`, without records.
+std::string bubblesjson(ReportInput& in, const Document& doc);
 // --max below --min, or above the universe's size.
 std::string bubblescheck(const Record& query, int sectors);
 

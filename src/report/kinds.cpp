@@ -76,9 +76,10 @@ const std::vector<Kind>& kinds() {
          "the largest (0 or absent: 100, or the universe's size when smaller)"}},
        {"gate", "size", "deepest", "depth", "sectors", "ports", "backdoors", "oneway_exits",
         "unexplored_exits"},
-       bubbleskind, bubblescheck},
+       bubbleskind, bubblescheck, false, nullptr, nullptr, bubblesjson},
       {"quality", "new", "lines the readers skipped, odd warps, where to explore next", {},
-       {"kind", "file", "line", "sector", "sectors", "text", "reading"}, qualitykind, nullptr, true},
+       {"kind", "file", "line", "sector", "sectors", "text", "reading"}, qualitykind, nullptr, true,
+       nullptr, qualitytext},
   };
   // clang-format on
   return table;

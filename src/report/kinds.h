@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "report/value.h"
+#include "report/write.h"
 #include "universe/load.h"
 #include "universe/universe.h"
 
@@ -60,6 +61,13 @@ struct Kind {
   // Checks that need the loaded universe, made before anything is written (null: none): a
   // message naming the option, or "". Like the others it ends the run with status 2.
   std::string (*checkloaded)(const ReportInput& in) = nullptr;
+  // Makes the text table itself (null: writetext writes the records of `run`), for a kind with
+  // many results: once finished, the same bytes writetext makes of those records, without
+  // making them. It is finished after the universe has gone, so that it reuses its memory.
+  TextTable (*text)(ReportInput& in, const std::vector<std::string>& columns) = nullptr;
+  // Writes the JSON document itself (null: writejson writes the records of `run`): the same
+  // bytes writejson makes of `doc` with those records, without making them.
+  std::string (*json)(ReportInput& in, const Document& doc) = nullptr;
 };
 
 // Every kind, in the order the help lists them.

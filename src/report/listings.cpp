@@ -2,6 +2,11 @@
 // function for its data.
 #include "report/listings.h"
 
+#include <charconv>
+#include <iterator>
+
+#include "report/write.h"
+
 #include "navigation/route.h"
 #include "reports/classify.h"
 #include "reports/display.h"
@@ -95,12 +100,9 @@ std::vector<Record> statskind(ReportInput& in) {
   int ports = 0;
   nports(in.universe.ports.root, ports);
   Record r{{"explored", nwarps(in.universe.warps)}, {"ports", ports}};
-  const Findings findings = qualityfindings(in.universe, in.skipped);
-  for (FindingKind kind : kFindingKinds) {
-    int count = 0;
-    for (const Finding& f : findings.list) count += f.kind == kind;
-    r.push_back(Field{findingname(kind), count});
-  }
+  const auto counts = qualitycounts(in.universe, in.skipped);
+  for (FindingKind kind : kFindingKinds)
+    r.push_back(Field{findingname(kind), counts[static_cast<size_t>(kind)]});
   return {std::move(r)};
 }
 
@@ -122,6 +124,82 @@ std::vector<Record> qualitykind(ReportInput& in) {
     r.push_back(Field{"reading", line ? Value(line->reading) : Value()});
   }
   return results;
+}
+
+TextTable qualitytext(ReportInput& in, const std::vector<std::string>& columns) {
+  const Findings findings = qualityfindings(in.universe, in.skipped);
+  enum class Column { kind, file, line, sector, sectors, text, reading, none };
+  std::vector<Column> which;
+  for (const std::string& c : columns) {
+    constexpr const char* kNames[] = {"kind",    "file", "line",   "sector",
+                                      "sectors", "text", "reading"};
+    auto found = Column::none;
+    for (size_t k = 0; k < std::size(kNames); ++k)
+      if (c == kNames[k]) found = static_cast<Column>(k);
+    which.push_back(found);
+  }
+  TextTable table(columns, findings.list.size());
+  std::string& cells = table.cells();
+  using Cell = TextTable::CellKind;
+  auto number = [&](long long n) {
+    char buf[24];
+    cells.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, n).ptr - buf));
+    return Cell::number;
+  };
+  for (const Finding& f : findings.list) {
+    const SkippedLine* line = f.line;
+    for (Column c : which) {
+      // Numbers and the fixed words are printable ASCII; the files' names, the lines and the
+      // readings are looked through.
+      Cell kind = Cell::null;
+      bool ascii = true;
+      switch (c) {
+        case Column::kind:
+          cells += findingname(f.kind);
+          kind = Cell::text;
+          break;
+        case Column::file:
+          if (line) {
+            cells += line->file;
+            kind = Cell::text;
+            ascii = false;
+          }
+          break;
+        case Column::line:
+          if (line) kind = number(line->line);
+          break;
+        case Column::sector:
+          if (f.sector) kind = number(f.sector);
+          break;
+        case Column::sectors: {
+          bool firstsector = true;
+          for (int s : findingsectors(findings, f)) {
+            if (!firstsector) cells += ' ';
+            firstsector = false;
+            number(s);
+          }
+          kind = Cell::text;  // a list, empty or not, is no number
+          break;
+        }
+        case Column::text:
+          appendfindingtext(cells, findings, f);
+          kind = Cell::text;
+          ascii = f.kind != FindingKind::line;
+          break;
+        case Column::reading:
+          if (line) {
+            cells += line->reading;
+            kind = Cell::text;
+            ascii = false;
+          }
+          break;
+        case Column::none:
+          break;
+      }
+      table.close(kind, ascii);
+    }
+  }
+  return table;
 }
 
 }  // namespace warpnav

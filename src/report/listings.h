@@ -17,5 +17,7 @@ std::string classescheck(const Record& query, int sectors);
 std::vector<Record> coursekind(ReportInput& in);
 std::vector<Record> statskind(ReportInput& in);
 std::vector<Record> qualitykind(ReportInput& in);
+// The same results as a text table, cell by cell: what writetext makes of qualitykind's records.
+TextTable qualitytext(ReportInput& in, const std::vector<std::string>& columns);
 
 }  // namespace warpnav

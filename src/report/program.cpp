@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "platform/console/backends.h"
 #include "report/write.h"
@@ -365,6 +366,8 @@ int runreport(int argc, char** argv) {
   doc.kind = r.kind->name;
   doc.query = r.query;
   doc.columns = r.kind->columns;
+  std::optional<TextTable> table;  // the text table of a kind that makes its own
+  std::string json;                // the JSON document of a kind that writes its own
   {
     // The universe goes once the answer is made, so that writing it reuses its memory.
     Universe universe;
@@ -382,10 +385,17 @@ int runreport(int argc, char** argv) {
         std::fputs(("warpnav-report: " + error + "\n" + reportusage(r.kind)).c_str(), stderr);
         return 2;
       }
-    doc.results = r.kind->run(in);
+    if (r.format == Format::text && r.kind->text)
+      table.emplace(r.kind->text(in, doc.columns));
+    else if (r.format == Format::json && r.kind->json)
+      json = r.kind->json(in, doc);
+    else
+      doc.results = r.kind->run(in);
   }
-  const std::string text = r.format == Format::json  ? writejson(doc)
+  const std::string text = r.format == Format::json
+                               ? (r.kind->json ? std::move(json) : writejson(doc))
                            : r.format == Format::csv ? writecsv(doc)
+                           : table                   ? table->finish()
                                                      : writetext(doc);
   if (!writestdout(text)) {
     std::fprintf(stderr, "warpnav-report: cannot write the report: %s\n",

@@ -3,27 +3,43 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace warpnav {
 namespace {
 
+// True for the bytes a JSON string writes escaped.
+bool jsonescaped(unsigned char byte) {
+  return byte == '"' || byte == '\\' || byte < 0x20 || byte == 0x7F;
+}
+
 void jsonstring(std::string& out, std::string_view s) {
   out += '"';
-  for (char c : s) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+  // Runs of bytes that need no escape are appended whole.
+  size_t run = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(s[i]);
+    if (!jsonescaped(byte)) continue;
+    out.append(s.data() + run, i - run);
+    run = i + 1;
+    if (byte == '"' || byte == '\\') {
       out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte == 0x7F) {
+      out += s[i];
+    } else {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\u%04x", byte);
       out += buf;
-    } else {
-      out += c;
     }
   }
+  out.append(s.data() + run, s.size() - run);
   out += '"';
+}
+
+void appendnumber(std::string& out, long long n) {
+  char buf[24];
+  out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, n).ptr - buf));
 }
 
 void jsonvalue(std::string& out, const Value& v);
@@ -44,7 +60,7 @@ void jsonvalue(std::string& out, const Value& v) {
     std::string& out;
     void operator()(std::monostate) { out += "null"; }
     void operator()(bool b) { out += b ? "true" : "false"; }
-    void operator()(long long n) { out += std::to_string(n); }
+    void operator()(long long n) { appendnumber(out, n); }
     void operator()(const std::string& s) { jsonstring(out, s); }
     void operator()(const List& l) {
       out += '[';
@@ -65,8 +81,7 @@ void appenditem(std::string& out, const Value& v, char separator) {
   if (const auto* b = std::get_if<bool>(&v.data)) {
     out += *b ? "true" : "false";
   } else if (const auto* n = std::get_if<long long>(&v.data)) {
-    char buf[24];
-    out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, *n).ptr - buf));
+    appendnumber(out, *n);
   } else if (const auto* s = std::get_if<std::string>(&v.data)) {
     out += *s;
   } else if (const auto* l = std::get_if<List>(&v.data)) {
@@ -77,7 +92,8 @@ void appenditem(std::string& out, const Value& v, char separator) {
   } else if (const auto* r = std::get_if<Record>(&v.data)) {
     for (size_t i = 0; i < r->size(); ++i) {
       if (i) out += ' ';
-      out += (*r)[i].name + "=";
+      out += (*r)[i].name;
+      out += '=';
       appenditem(out, (*r)[i].value, ',');
     }
   }
@@ -135,6 +151,12 @@ std::string cellvalue(const Value& value) {
 }
 
 std::string writejson(const Document& doc) {
+  return writejson(doc, doc.results.size(),
+                   [&doc](std::string& out, size_t i) { jsonrecord(out, doc.results[i]); });
+}
+
+std::string writejson(const Document& doc, size_t count,
+                      const std::function<void(std::string& out, size_t i)>& result) {
   std::string out = "{\"game\": ";
   jsonstring(out, doc.game);
   out += ", \"sectors\": " + std::to_string(doc.sectors) + ", \"kind\": ";
@@ -142,12 +164,47 @@ std::string writejson(const Document& doc) {
   out += ", \"query\": ";
   jsonrecord(out, doc.query);
   out += ", \"results\": [";
-  for (size_t i = 0; i < doc.results.size(); ++i) {
+  for (size_t i = 0; i < count; ++i) {
     out += i ? ",\n  " : "\n  ";
-    jsonrecord(out, doc.results[i]);
+    result(out, i);
   }
-  out += doc.results.empty() ? "]}\n" : "\n]}\n";
+  out += count == 0 ? "]}\n" : "\n]}\n";
   return out;
+}
+
+void JsonObject::name(std::string_view field) {
+  out_ += first_ ? "\"" : ", \"";
+  first_ = false;
+  out_ += field;
+  out_ += "\": ";
+}
+
+void JsonObject::number(std::string_view field, long long n) {
+  name(field);
+  appendnumber(out_, n);
+}
+
+void JsonObject::numbers(std::string_view field, std::span<const int> list) {
+  name(field);
+  out_ += '[';
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i) out_ += ", ";
+    appendnumber(out_, list[i]);
+  }
+  out_ += ']';
+}
+
+void JsonObject::pairs(std::string_view field, std::span<const std::pair<int, int>> list) {
+  name(field);
+  out_ += '[';
+  for (size_t i = 0; i < list.size(); ++i) {
+    out_ += i ? ", [" : "[";
+    appendnumber(out_, list[i].first);
+    out_ += ", ";
+    appendnumber(out_, list[i].second);
+    out_ += ']';
+  }
+  out_ += ']';
 }
 
 std::string writecsv(const Document& doc) {
@@ -170,62 +227,127 @@ std::string writecsv(const Document& doc) {
   return out;
 }
 
-std::string writetext(const Document& doc) {
-  const std::vector<std::string> columns = columnsof(doc);
+TextTable::TextTable(const std::vector<std::string>& columns, size_t rows)
+    : columns_(columns.size()),
+      widths_(columns.size(), 0),
+      filled_(columns.size(), rows == 0),
+      right_(columns.size(), false),
+      decided_(columns.size(), false) {
+  ends_.reserve((rows + 1) * columns_);
+  // Most cells are short: room for eight bytes each, which is only touched as it is used.
+  cells_.reserve((rows + 1) * columns_ * 8);
+  cellwidths_.reserve(ends_.capacity());
+  for (const std::string& name : columns) {
+    cells_ += name;
+    close(CellKind::text);
+  }
+  header_ = false;
+}
+
+void TextTable::close(CellKind kind, bool ascii) {
+  const size_t k = column_;
+  column_ = column_ + 1 == columns_ ? 0 : column_ + 1;
+  const size_t start = ends_.empty() ? 0 : ends_.back();
+  size_t w = 0, i = ascii ? cells_.size() : start;
+  if (ascii) w = cells_.size() - start;
   // A cell is one line of the table: line breaks and other control bytes show as blanks. Its
-  // width counts characters, not UTF-8 bytes. The widths come from a first pass over the cells,
-  // the text from a second.
-  auto width = [](const std::string& s) {
-    size_t w = 0;
-    for (char c : s) w += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return w;
-  };
-  std::vector<size_t> widths(columns.size(), 0);
-  std::vector<bool> filled(columns.size(), doc.results.empty());
-  eachcell(doc, columns, [&](size_t row, size_t k, const std::string& cell) {
-    widths[k] = std::max(widths[k], width(cell));
-    if (row > 0 && !cell.empty()) filled[k] = true;
-  });
-  // Columns of numbers align right.
-  std::vector<bool> right(columns.size(), false);
-  for (size_t k = 0; k < columns.size(); ++k)
-    for (const Record& r : doc.results)
-      if (const Value* v = findfield(r, columns[k]); v && !v->isnull()) {
-        right[k] = isnumber(v);
-        break;
-      }
+  // width counts characters, not UTF-8 bytes. Eight bytes at a time while they are all
+  // printable ASCII, each one character.
+  for (; !ascii && i + 8 <= cells_.size(); i += 8) {
+    uint64_t x;
+    std::memcpy(&x, cells_.data() + i, 8);
+    constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+    const uint64_t del = x ^ (0x7F * kOnes);
+    if (((x | ((x - 0x20 * kOnes) & ~x) | ((del - kOnes) & ~del)) & kHigh) != 0) break;
+    w += 8;
+  }
+  for (; i < cells_.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(cells_[i]);
+    w += (byte & 0xC0) != 0x80;
+    if (byte < 0x20 || byte == 0x7F) cells_[i] = ' ';
+  }
+  ends_.push_back(cells_.size());
+  cellwidths_.push_back(static_cast<uint32_t>(w));
+  widths_[k] = std::max(widths_[k], w);
+  if (header_) return;
+  if (cells_.size() > start) filled_[k] = true;
+  // Columns of numbers align right: those whose first value that is not null is a number.
+  if (!decided_[k] && kind != CellKind::null) {
+    decided_[k] = true;
+    right_[k] = kind == CellKind::number;
+  }
+}
+
+std::string TextTable::finish() {
+  const size_t ncolumns = columns_;
+  const size_t rows = ncolumns ? ends_.size() / ncolumns : 0;
   std::string out;
-  size_t linewidth = 1;
-  for (size_t w : widths) linewidth += w + 2;
-  out.reserve((doc.results.size() + 1) * linewidth);
   // A column empty in every result says nothing to a reader: it is left out (not so in CSV,
   // whose columns a program counts on). Results all empty keep every column.
-  if (std::find(filled.begin(), filled.end(), true) == filled.end())
-    filled.assign(filled.size(), true);
-  size_t first = columns.size(), last = 0;
-  for (size_t k = 0; k < columns.size(); ++k)
-    if (filled[k]) {
+  if (std::find(filled_.begin(), filled_.end(), true) == filled_.end())
+    filled_.assign(filled_.size(), true);
+  size_t first = ncolumns, last = 0;
+  for (size_t k = 0; k < ncolumns; ++k)
+    if (filled_[k]) {
       first = std::min(first, k);
       last = k;
     }
-  size_t linestart = 0;
-  eachcell(doc, columns, [&](size_t, size_t k, const std::string& cell) {
-    if (!filled[k]) return;
-    if (k != first) out.append(2, ' ');
-    const size_t pad = widths[k] - width(cell);
-    if (right[k]) out.append(pad, ' ');
-    const size_t at = out.size();
-    out += cell;
-    for (size_t i = at; i < out.size(); ++i)
-      if (static_cast<unsigned char>(out[i]) < 0x20 || out[i] == 0x7F) out[i] = ' ';
-    if (!right[k]) out.append(pad, ' ');
-    if (k == last) {
-      while (out.size() > linestart && out.back() == ' ') out.pop_back();
-      out += '\n';
-      linestart = out.size();
+  // The lines are written through a pointer into room for every cell, its padding and the line
+  // ends, then cut to what was written (the blanks taken off the lines' ends).
+  size_t room = cells_.size() + rows;
+  for (size_t cell = 0, k = 0; cell < ends_.size(); ++cell, k = k + 1 == ncolumns ? 0 : k + 1)
+    if (filled_[k])
+      room += (k != first ? 2 : 0) + (right_[k] || k != last ? widths_[k] - cellwidths_[cell] : 0);
+  out.resize(room);
+  char* const base = out.data();
+  char* at = base;
+  char* linestart = base;
+  size_t cell = 0, start = 0;
+  for (size_t row = 0; row < rows; ++row)
+    for (size_t k = 0; k < ncolumns; ++k, start = ends_[cell++]) {
+      if (!filled_[k]) continue;
+      if (k != first) {
+        at[0] = at[1] = ' ';
+        at += 2;
+      }
+      const size_t pad = widths_[k] - cellwidths_[cell];
+      if (right_[k]) {
+        std::memset(at, ' ', pad);
+        at += pad;
+      }
+      std::memcpy(at, cells_.data() + start, ends_[cell] - start);
+      at += ends_[cell] - start;
+      // The last column's blanks would only be taken off again.
+      if (!right_[k] && k != last) {
+        std::memset(at, ' ', pad);
+        at += pad;
+      }
+      if (k == last) {
+        while (at > linestart && at[-1] == ' ') --at;
+        *at++ = '\n';
+        linestart = at;
+      }
     }
-  });
+  out.resize(static_cast<size_t>(at - base));
   return out;
+}
+
+std::string writetext(const Document& doc) {
+  const std::vector<std::string> columns = columnsof(doc);
+  TextTable table(columns, doc.results.size());
+  std::vector<size_t> hints(columns.size(), 0);
+  for (const Record& r : doc.results)
+    for (size_t k = 0; k < columns.size(); ++k) {
+      const Value* v = lookup(r, columns[k], hints[k]);
+      if (v) appendcell(table.cells(), *v);
+      if (!v || v->isnull())
+        table.close(TextTable::CellKind::null, true);
+      else if (isnumber(v))
+        table.close(TextTable::CellKind::number, true);
+      else
+        table.close(TextTable::CellKind::text);
+    }
+  return table.finish();
 }
 
 }  // namespace warpnav

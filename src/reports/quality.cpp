@@ -40,33 +40,48 @@ Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skip
                                static_cast<uint32_t>(sectors.size())});
     all.sectors.insert(all.sectors.end(), sectors.begin(), sectors.end());
   };
-  // The lists are sorted: a warp listed twice stands next to itself, and is one finding however
-  // often it is listed.
-  auto again = [](const _warp& w, int i) {
-    return i > 0 && w.warp[static_cast<size_t>(i - 1)] == w.warp[static_cast<size_t>(i)];
-  };
-  // One pass over the lists: the rare warps to the sector itself and warps listed again, and
-  // every warp into an unexplored sector as (target, source), sources ascending.
-  std::vector<std::pair<int, int>> self, twice, unexploredpairs;
-  // Which sectors are explored, a byte each: small enough to stay in the cache while every warp
-  // looks its target up.
-  std::vector<uint8_t> explored(static_cast<size_t>(n) + 1, 0);
+  // A byte a sector: 1 explored, 2 named by another sector's warp; small enough to stay in the
+  // cache while every warp looks its target up.
+  std::vector<uint8_t> mark(static_cast<size_t>(n) + 1, 0);
+  size_t warpcount = 0;
   for (const auto& slot : warps)
-    if (slot) explored[static_cast<size_t>(slot->sector)] = 1;
+    if (slot) {
+      mark[static_cast<size_t>(slot->sector)] = 1;
+      warpcount += static_cast<size_t>(countwarps(*slot));
+    }
+  // One pass over the lists: the rare warps to the sector itself and warps listed again, and
+  // every warp into an unexplored sector as (target, source), sources ascending. The lists are
+  // sorted: a warp listed twice stands next to itself, and is one finding however often it is
+  // listed. The pairs are stored whether they count or not and kept by a sum, since a branch
+  // on whether the target is explored would mispredict on a random universe.
+  std::vector<std::pair<int, int>> self, twice;
+  std::vector<std::pair<int, int>> unexploredpairs(warpcount + 1);
+  size_t pairs = 0;
   for (const auto& slot : warps) {
     if (!slot) continue;
     const int s = slot->sector;
+    const auto& w = slot->warp;
     for (int i = 0, count = countwarps(*slot); i < count; ++i) {
-      const int t = slot->warp[static_cast<size_t>(i)];
-      if (again(*slot, i)) {
-        if (t != s && !again(*slot, i - 1)) twice.emplace_back(s, t);
+      const int t = w[static_cast<size_t>(i)];
+      const bool again = i > 0 && w[static_cast<size_t>(i - 1)] == t;
+      if (again) {
+        if (t != s && !(i > 1 && w[static_cast<size_t>(i - 2)] == t)) twice.emplace_back(s, t);
       } else if (t == s) {
         self.emplace_back(s, t);
-      } else if (!explored[static_cast<size_t>(t)]) {
-        unexploredpairs.emplace_back(t, s);
       }
+      const uint8_t m = mark[static_cast<size_t>(t)];
+      mark[static_cast<size_t>(t)] = static_cast<uint8_t>(m | ((t != s) << 1));
+      unexploredpairs[pairs] = {t, s};
+      pairs += !again && (m & 1) == 0;
     }
   }
+  unexploredpairs.resize(pairs);
+  // Room for every finding at once (the pairs bound the unexplored targets, the port records
+  // the ports): the list is never copied as it grows.
+  int unreachable = 0;
+  for (int t = 2; t <= n; ++t) unreachable += mark[static_cast<size_t>(t)] == 1;
+  all.list.reserve(all.list.size() + self.size() + twice.size() + pairs + u.ports.records.size() +
+                   static_cast<size_t>(unreachable));
   for (const auto& [s, t] : self) add(FindingKind::self, s, std::span<const int>(&t, 1));
   for (const auto& [s, t] : twice) add(FindingKind::twice, s, std::span<const int>(&t, 1));
   // The unexplored targets in ascending order, each with its sources: a counting sort of the
@@ -76,12 +91,14 @@ Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skip
     for (const auto& pair : unexploredpairs) ++start[static_cast<size_t>(pair.first) + 1];
     for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
     std::vector<int> from(unexploredpairs.size());
-    std::vector<int> fill(start.begin(), start.end() - 1);
+    // Each target's entry moves from its first place to its last as its sources are placed, so
+    // target t's sources end up from start[t - 1] to start[t].
     for (const auto& [t, s] : unexploredpairs)
-      from[static_cast<size_t>(fill[static_cast<size_t>(t)]++)] = s;
+      from[static_cast<size_t>(start[static_cast<size_t>(t)]++)] = s;
+    all.sectors.reserve(all.sectors.size() + from.size());
     for (int t = 1; t <= n; ++t) {
-      const auto first = static_cast<size_t>(start[static_cast<size_t>(t)]);
-      const auto last = static_cast<size_t>(start[static_cast<size_t>(t) + 1]);
+      const auto first = static_cast<size_t>(start[static_cast<size_t>(t) - 1]);
+      const auto last = static_cast<size_t>(start[static_cast<size_t>(t)]);
       if (first != last)
         add(FindingKind::unexplored, t, std::span<const int>(from.data() + first, last - first));
     }
@@ -91,17 +108,53 @@ Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skip
     add(FindingKind::port, p->sector, {});
     all.list.back().portclass = portclass(*p);
   });
-  // No other sector leads to an explored sector when its incoming count (set at load: every warp
-  // of an explored list, its own included) is made of its own warps to itself.
-  for (int t = 2; t <= n; ++t) {
-    const _warp* w = getsector(warps, t);
-    if (!w) continue;
-    int own = 0;
-    for (int i = 0, count = countwarps(*w); i < count; ++i)
-      own += w->warp[static_cast<size_t>(i)] == t;
-    if (std::abs(w->incoming) == own) add(FindingKind::unreachable, t, {});
-  }
+  // An explored sector that no other sector's warp names.
+  for (int t = 2; t <= n; ++t)
+    if (mark[static_cast<size_t>(t)] == 1) add(FindingKind::unreachable, t, {});
   return all;
+}
+
+std::array<int, std::size(kFindingKinds)> qualitycounts(const Universe& u,
+                                                        const std::vector<SkippedLine>& skipped) {
+  std::array<int, std::size(kFindingKinds)> counts{};
+  const SectorTable& warps = u.warps;
+  const int n = sectorcount(warps);
+  // A byte a sector: 1 explored, 2 named by another sector's warp. The counts are sums of
+  // comparisons rather than branches: on a random universe the branches would mispredict.
+  std::vector<uint8_t> mark(static_cast<size_t>(n) + 1, 0);
+  int self = 0, twice = 0;
+  for (const auto& slot : warps) {
+    if (!slot) continue;
+    const int s = slot->sector;
+    mark[static_cast<size_t>(s)] |= 1;
+    const auto& w = slot->warp;
+    // The lists are sorted: a warp listed again stands next to itself. As qualityfindings
+    // does, a warp to the sector itself counts once, and a warp listed twice once however
+    // often it is listed.
+    for (int i = 0, count = countwarps(*slot); i < count; ++i) {
+      const int t = w[static_cast<size_t>(i)];
+      const bool again = i > 0 && w[static_cast<size_t>(i - 1)] == t;
+      const bool againbefore = i > 1 && w[static_cast<size_t>(i - 2)] == t;
+      self += !again && t == s;
+      twice += again && !againbefore && t != s;
+      mark[static_cast<size_t>(t)] |= static_cast<uint8_t>((t != s) << 1);
+    }
+  }
+  int unexplored = 0, unreachable = 0;
+  for (int t = 1; t <= n; ++t) {
+    const uint8_t m = mark[static_cast<size_t>(t)];
+    unexplored += m == 2;
+    unreachable += m == 1 && t != 1;
+  }
+  int ports = 0;
+  portsinorder(u.ports.root, [&](const _port* p) { ports += !getsector(warps, p->sector); });
+  counts[static_cast<size_t>(FindingKind::line)] = static_cast<int>(skipped.size());
+  counts[static_cast<size_t>(FindingKind::self)] = self;
+  counts[static_cast<size_t>(FindingKind::twice)] = twice;
+  counts[static_cast<size_t>(FindingKind::unexplored)] = unexplored;
+  counts[static_cast<size_t>(FindingKind::port)] = ports;
+  counts[static_cast<size_t>(FindingKind::unreachable)] = unreachable;
+  return counts;
 }
 
 std::span<const int> findingsectors(const Findings& all, const Finding& f) {
@@ -109,22 +162,34 @@ std::span<const int> findingsectors(const Findings& all, const Finding& f) {
 }
 
 std::string findingtext(const Findings& all, const Finding& f) {
+  std::string s;
+  appendfindingtext(s, all, f);
+  return s;
+}
+
+void appendfindingtext(std::string& out, const Findings& all, const Finding& f) {
   switch (f.kind) {
     case FindingKind::line:
-      return f.line ? f.line->text : std::string();
+      if (f.line) out += f.line->text;
+      return;
     case FindingKind::self:
-      return "a warp to the sector itself";
+      out += "a warp to the sector itself";
+      return;
     case FindingKind::twice:
-      return "warp to " + std::to_string(findingsectors(all, f)[0]) + " listed more than once";
+      out += "warp to " + std::to_string(findingsectors(all, f)[0]) + " listed more than once";
+      return;
     case FindingKind::unexplored:
-      return "unexplored; " + std::to_string(f.count) +
-             (f.count == 1 ? " warp leads here" : " warps lead here");
+      out += "unexplored; ";
+      out += std::to_string(f.count);
+      out += f.count == 1 ? " warp leads here" : " warps lead here";
+      return;
     case FindingKind::port:
-      return "a class " + std::to_string(f.portclass) + " port in an unexplored sector";
+      out += "a class " + std::to_string(f.portclass) + " port in an unexplored sector";
+      return;
     case FindingKind::unreachable:
-      return "no explored sector's warp leads here";
+      out += "no explored sector's warp leads here";
+      return;
   }
-  return {};
 }
 
 }  // namespace warpnav

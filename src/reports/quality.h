@@ -3,7 +3,9 @@
 // ports of unexplored sectors, sectors no warp leads to).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,11 +40,17 @@ struct Findings {
 
 // Every finding: first the skipped lines as the load gave them (file order), then the other kinds
 // in the order above, each in ascending order of its sector. The line findings point into
-// `skipped`, which must outlive them. The incoming counts must be those the load sets.
+// `skipped`, which must outlive them.
 Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skipped);
+// How many findings of each kind qualityfindings gives (indexed by the kind), made without the
+// list: one pass over the warp lists and one over the port records.
+std::array<int, std::size(kFindingKinds)> qualitycounts(const Universe& u,
+                                                        const std::vector<SkippedLine>& skipped);
 // The sectors of a finding.
 std::span<const int> findingsectors(const Findings& all, const Finding& f);
 // What the report says of a finding: the line itself for a line, else a few words.
 std::string findingtext(const Findings& all, const Finding& f);
+// The same appended to `out`.
+void appendfindingtext(std::string& out, const Findings& all, const Finding& f);
 
 }  // namespace warpnav

@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "generate.h"
+#include "report/bubblekind.h"
 #include "report/screens.h"
+#include "report/write.h"
+#include "universe/load.h"
 
 namespace warpnav {
 namespace {
@@ -216,6 +220,46 @@ TEST(ReportBubblesCheckTest, SizesItCannotList) {
   std::string error;
   ASSERT_TRUE(test::parsejson(r.out, doc, error)) << error;
   EXPECT_TRUE(results(doc).empty());
+}
+
+// The bubbles kind's own JSON is what writejson makes of its records: on the example and
+// generated universes (one nearly a tree, with many bubbles), for the default sizes, small ones
+// and all of them.
+TEST(ReportBubblesJsonTest, TheDocumentIsWhatTheRecordsMake) {
+  test::TempDir dir;
+  GeneratorOptions sparse;
+  sparse.sectors = 3000;
+  sparse.warps = 2.1;
+  sparse.explored = 0.95;
+  sparse.seed = 14;
+  const GeneratedUniverse g = generate(sparse);
+  dir.write("s.sct", g.sct);
+  dir.write("s.prt", g.prt);
+  dir.write("s.not", g.notes);
+  std::vector<std::pair<std::string, int>> games = {{dir.file("s"), 3000}};
+  for (int n : {0, 1000, 30000}) {
+    const test::TestUniverse& t = test::testuniverse(n);
+    games.emplace_back(t.dir + "/" + t.game, t.sectors);
+  }
+  for (const auto& [game, sectors] : games) {
+    const GameFiles files = gamefiles(game);
+    Universe u;
+    ASSERT_TRUE(loaduniverse(files, u, sectors).ok()) << game;
+    for (const auto& [smallest, largest] :
+         {std::pair{0, 0}, std::pair{2, 3}, std::pair{1, sectors}}) {
+      Document doc;
+      doc.game = "g";
+      doc.sectors = sectors;
+      doc.kind = "bubbles";
+      doc.query = Record{{"min", smallest}, {"max", largest}};
+      const std::vector<SkippedLine> none;
+      ReportInput in{u, files, doc.query, none};
+      const std::string direct = bubblesjson(in, doc);
+      doc.results = bubbleskind(in);
+      EXPECT_EQ(direct, writejson(doc)) << game << " " << smallest << " " << largest;
+      EXPECT_FALSE(doc.results.empty()) << game;
+    }
+  }
 }
 
 }  // namespace

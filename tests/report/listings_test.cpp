@@ -4,7 +4,11 @@
 
 #include <map>
 
+#include "generate.h"
+#include "report/kinds.h"
+#include "report/listings.h"
 #include "report/screens.h"
+#include "report/write.h"
 
 namespace warpnav {
 namespace {
@@ -216,6 +220,50 @@ TEST(ReportQualityTest, LinesAndWarpsOfAHandKeptUniverse) {
   EXPECT_EQ(got, expected);
   EXPECT_TRUE(at(results(doc)[5], "file").isnull());
   EXPECT_TRUE(at(results(doc)[5], "reading").isnull());
+}
+
+// The quality kind's own text table is what the text writer makes of its records: on a
+// hand-kept universe whose skipped lines come from files with blanks, control bytes and UTF-8 in
+// their names, and on generated universes; with the kind's columns and with others.
+TEST(ReportQualityTest, TheTextTableIsWhatTheRecordsMake) {
+  test::TempDir dir;
+  dir.write("q.sct", "1 2 3\n2 1 1\n3 1 3\n4 0 7\n7\n5 4 x\n6 0\n7 0\n");
+  dir.write("q.prt", "1 0\n2 3 5% 4 6\n");
+  dir.write("q.not", "1 home\n9 too far\n");
+  for (int sectors : {1000, 30000}) {
+    GeneratorOptions o;
+    o.sectors = sectors;
+    const GeneratedUniverse g = generate(o);
+    const std::string name = "g" + std::to_string(sectors);
+    dir.write(name + ".sct", g.sct);
+    dir.write(name + ".prt", g.prt);
+    dir.write(name + ".not", g.notes);
+  }
+  const std::vector<std::vector<std::string>> columnsets = {
+      findkind("quality")->columns,
+      {"text", "sector", "kind"},
+      {"reading", "sectors", "line", "file", "nothing"},
+  };
+  for (const auto& [name, sectors] :
+       {std::pair{"q", 7}, std::pair{"g1000", 1000}, std::pair{"g30000", 30000}}) {
+    const GameFiles files = gamefiles(dir.file(name));
+    Universe u;
+    std::vector<SkippedLine> skipped;
+    ASSERT_TRUE(loaduniverse(files, u, sectors, {}, &skipped).ok()) << name;
+    if (sectors == 7) {
+      ASSERT_FALSE(skipped.empty());
+      skipped[0].file = "a\tfile \xC2\xBB\x7F";
+      skipped.push_back(SkippedLine{"\xE2\x94\x80\xE2\x94\x80", 12, "a line", "sector 3: x"});
+    }
+    const Record query;
+    ReportInput in{u, files, query, skipped};
+    for (const auto& columns : columnsets) {
+      Document doc;
+      doc.columns = columns;
+      doc.results = qualitykind(in);
+      EXPECT_EQ(qualitytext(in, columns).finish(), writetext(doc)) << name << " " << columns[0];
+    }
+  }
 }
 
 }  // namespace
