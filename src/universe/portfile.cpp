@@ -98,15 +98,7 @@ LoadResult parseports(PieceReader& lines, PortTree& ports, int sectors,
   try {
     for (; x <= sectors; ++x) {
       std::string_view line;
-      bool got = false;
-      while ((got = lines.next(line))) {
-        tally.take(line);
-        if (line.size() >= 3) break;
-        if (tally.on() && !blankline(line))
-          tally.skip(line, tally.continued() ? "the end of a longer line, skipped"
-                                             : "skipped: shorter than 3 characters");
-      }
-      if (!got) break;
+      if (!nextsectorline(lines, tally, line)) break;
       size_t lead = firstof19(line, 0);
       size_t blank = lead == npos ? npos : findfrom(line, lead, ' ');
       // The line's number, as the reader does not read it, must be x for the line to be plain.

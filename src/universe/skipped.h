@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "universe/load.h"
+#include "universe/text.h"
 
 namespace warpnav {
 
@@ -54,5 +55,18 @@ bool sameline(std::string_view line, const LineWord* words, size_t count);
 std::string linetext(const LineWord* words, size_t count);
 // True when the piece holds nothing but blanks and its line break.
 bool blankline(std::string_view piece);
+
+// The next piece of the warp or port file long enough to hold a sector's line (3 characters),
+// telling `tally` of the shorter ones passed over; false at the end of the file.
+inline bool nextsectorline(PieceReader& lines, LineTally& tally, std::string_view& line) {
+  while (lines.next(line)) {
+    tally.take(line);
+    if (line.size() >= 3) return true;
+    if (tally.on() && !blankline(line))
+      tally.skip(line, tally.continued() ? "the end of a longer line, skipped"
+                                         : "skipped: shorter than 3 characters");
+  }
+  return false;
+}
 
 }  // namespace warpnav

@@ -84,15 +84,7 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
     list = makesectortable(sectors);
     for (; w <= sectors; ++w) {
       std::string_view line;
-      bool got = false;
-      while ((got = lines.next(line))) {
-        tally.take(line);
-        if (line.size() >= 3) break;
-        if (tally.on() && !blankline(line))
-          tally.skip(line, tally.continued() ? "the end of a longer line, skipped"
-                                             : "skipped: shorter than 3 characters");
-      }
-      if (!got) {
+      if (!nextsectorline(lines, tally, line)) {
         LoadResult r{255, "Error:  " + printablename(filename) + " ends before sector " +
                               std::to_string(w) + ".\n"};
         r.early = true;
