@@ -20,6 +20,25 @@
 #include "universe/warpfile.h"
 
 namespace warpnav::test {
+
+std::string slurp(const std::string& path) {
+  std::string out;
+  if (!readfile(path, out)) return "<missing>";
+  return out;
+}
+
+std::set<std::string> names(const std::string& dir) {
+  std::set<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    out.insert(e.path().filename().string());
+  return out;
+}
+
+int reap(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 namespace {
 
 std::string fill(const std::vector<std::string>& lines, int sectors) {

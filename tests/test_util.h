@@ -1,6 +1,9 @@
 // Test helpers: universes from inline text, a scripted headless console, screen checks.
 #pragma once
 
+#include <sys/types.h>
+
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +58,13 @@ std::vector<std::string> windowrows();
 std::string windowtext();
 // Rows from..to of a page (as HeadlessBackend::pages holds them), joined by "\n".
 std::string pagerows(const std::string& page, int from, int to);
+
+// The text of the file at `path`, or "<missing>" when it cannot be read.
+std::string slurp(const std::string& path);
+// The names of the entries of the directory `dir`.
+std::set<std::string> names(const std::string& dir);
+// Waits for the child `pid`: its exit status, or 128 + the signal that ended it.
+int reap(pid_t pid);
 
 // A fresh temporary directory, removed when the object goes.
 struct TempDir {

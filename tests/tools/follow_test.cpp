@@ -23,6 +23,9 @@
 namespace warpnav {
 namespace {
 
+using test::reap;
+using test::slurp;
+
 using Clock = std::chrono::steady_clock;
 
 pid_t spawn(const std::string& dir, const std::vector<std::string>& args,
@@ -42,18 +45,6 @@ pid_t spawn(const std::string& dir, const std::vector<std::string>& args,
     _exit(127);
   }
   return pid;
-}
-
-int reap(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-std::string slurp(const std::string& path) {
-  std::string out;
-  if (!readfile(path, out)) return "<missing>";
-  return out;
 }
 
 void append(const std::string& path, std::string_view bytes) {

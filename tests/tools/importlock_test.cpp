@@ -27,6 +27,10 @@
 namespace warpnav {
 namespace {
 
+using test::names;
+using test::reap;
+using test::slurp;
+
 // Starts a program in `dir` with its output thrown away (or into `errpath`); returns its pid.
 pid_t spawn(const std::string& dir, const std::vector<std::string>& argv,
             const std::string& errpath = "/dev/null") {
@@ -47,29 +51,9 @@ pid_t spawn(const std::string& dir, const std::vector<std::string>& argv,
   return pid;
 }
 
-// The exit status, or 128 + the signal that ended it.
-int reap(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 int importtool(const std::string& dir, std::vector<std::string> args) {
   args.insert(args.begin(), WARPNAV_IMPORT_PATH);
   return reap(spawn(dir, args));
-}
-
-std::string slurp(const std::string& path) {
-  std::string out;
-  if (!readfile(path, out)) return "<missing>";
-  return out;
-}
-
-std::set<std::string> names(const std::string& dir) {
-  std::set<std::string> out;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    out.insert(e.path().filename().string());
-  return out;
 }
 
 // What a directory may hold once the next import has run: the game's files, their backups, the

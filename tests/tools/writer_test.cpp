@@ -18,18 +18,8 @@
 namespace warpnav {
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::string out;
-  if (!readfile(path, out)) return "<missing>";
-  return out;
-}
-
-std::set<std::string> names(const std::string& dir) {
-  std::set<std::string> out;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    out.insert(e.path().filename().string());
-  return out;
-}
+using test::names;
+using test::slurp;
 
 TEST(WriterTest, LinesInTheLayoutOfTheGamesLists) {
   WarpList w{{12952, 1, 8008, 2, 4}, 5};
