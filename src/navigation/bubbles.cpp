@@ -1,278 +1,324 @@
-// The bubble search: the two-way links in one compact array, one depth-first pass for the cut
-// sectors and subtree sizes, one walk per listed bubble for its depths, one scan for its borders.
+// The bubble search: one depth-first pass over the two-way warps, read straight from the sector
+// table, for the cut sectors and subtree sizes; one walk per listed bubble for its depths; one
+// scan of the warps for its borders. Its working state is a few bytes a sector.
 #include "navigation/bubbles.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace warpnav {
 namespace {
 
-// The distinct targets of a sector's list within 1..n, other than the sector itself, ascending.
-int targetsof(const _warp& sector, int n, std::array<int, kMaxWarps>& out) {
-  int count = 0;
+// Whether the list of `s` names `t` (a slot before its first 0). Without branches: a warp is
+// about as often two-way as not.
+inline bool names(const _warp& s, int t) {
+  unsigned open = 1, found = 0;
   for (int i = 0; i < kMaxWarps; ++i) {
-    const int t = sector.warp[static_cast<size_t>(i)];
-    if (t == 0) break;
-    if (t < 1 || t > n || t == sector.sector) continue;
-    // Insertion into the sorted prefix; a repeat is dropped.
-    int k = count;
-    while (k > 0 && out[static_cast<size_t>(k - 1)] > t) --k;
-    if (k > 0 && out[static_cast<size_t>(k - 1)] == t) continue;
-    for (int j = count; j > k; --j) out[static_cast<size_t>(j)] = out[static_cast<size_t>(j - 1)];
-    out[static_cast<size_t>(k)] = t;
-    ++count;
+    const int w = s.warp[static_cast<size_t>(i)];
+    open &= static_cast<unsigned>(w != 0);
+    found |= open & static_cast<unsigned>(w == t);
   }
-  return count;
+  return found != 0;
 }
 
-// Every sector's distinct targets within the table, itself left out, ascending, in one array:
-// u's are to[start[u]] .. to[start[u + 1] - 1]. The walks and the border scan read these.
-struct Lists {
-  std::vector<int32_t> start;
-  std::vector<int32_t> to;
+// The record of sector `s`, known to be explored.
+inline const _warp& recordof(const SectorTable& table, size_t s) {
+  return *table[s - 1];
+}
+
+// A subtree of the depth-first tree that no link leaves above its top's parent (the gate): the
+// sectors visited first .. first + size - 1.
+struct Candidate {
+  int32_t first, size, gate;
 };
 
-Lists listsof(const SectorTable& table, int n) {
-  Lists l;
-  l.start.assign(static_cast<size_t>(n) + 2, 0);
-  l.to.reserve(static_cast<size_t>(n) * 3);
-  std::array<int, kMaxWarps> t{};
-  for (int u = 1; u <= n; ++u) {
-    l.start[static_cast<size_t>(u)] = static_cast<int32_t>(l.to.size());
-    if (const _warp* s = getsector(table, u)) {
-      const int count = targetsof(*s, n, t);
-      l.to.insert(l.to.end(), t.begin(), t.begin() + count);
-    }
-  }
-  l.start[static_cast<size_t>(n) + 1] = static_cast<int32_t>(l.to.size());
-  return l;
-}
-
-bool lists(const _warp& sector, int target) {
-  for (int i = 0; i < kMaxWarps && sector.warp[static_cast<size_t>(i)] != 0; ++i)
-    if (sector.warp[static_cast<size_t>(i)] == target) return true;
-  return false;
-}
-
-// What the passes keep for one sector, side by side: the depth-first walk meets sectors in no
-// useful order, and one record a sector costs it one cache line where parallel arrays cost five.
-struct Node {
-  int32_t disc = 0;    // visiting order from 1; 0: not visited (or unexplored)
-  int32_t low = 0;     // the lowest `disc` the subtree reaches by one link that is not the tree's
-  int32_t parent = 0;  // 0 for the start of each part
-  int32_t size = 1;    // sectors in the subtree
-  int32_t next = 0;    // the walk's cursor into `links`, up to `end`
-  int32_t end = 0;
-  int32_t owner = -1;  // the listed bubble the sector is in
-  int32_t depth = -1;  // warps from that bubble's gate
+// The pass's state, in sector numbers of `Index` (16 bits wherever the table allows it, so that
+// the pass touches little memory). Once the pass is over, `disc` holds each sector's listed
+// bubble (or kNone) and `low` its depth from that bubble's gate.
+template <typename Index>
+struct Pass {
+  static constexpr Index kNone = std::numeric_limits<Index>::max();
+  std::vector<Index> disc;            // visiting order from 1; 0: not yet; kNone: unexplored
+  std::vector<Index> low;             // the lowest `disc` the subtree reaches by one link
+  std::vector<Index> order;           // order[disc - 1]: the sector
+  std::vector<Candidate> candidates;  // of the sizes asked for, as their subtrees end
+  int root = 0;                       // the root of the part with the most sectors
+  int rootsize = 0;                   // its sectors
 };
 
-// The search's working state: the nodes, the links of every sector (u to v where each lists the
-// other) as the ranges next..end of one array, and the sectors in visiting order.
-struct Search {
-  std::vector<Node> node;  // index = sector number; 0 unused
-  std::vector<int32_t> links;
-  std::vector<int32_t> order;  // order[disc - 1]
-  std::vector<uint8_t> explored;
-  int largest = 0;  // the start of the part with the most sectors (the lowest on a tie)
-};
-
-void linksof(const SectorTable& table, const Lists& l, int n, Search& s) {
-  s.links.reserve(l.to.size());
-  for (int u = 1; u <= n; ++u) {
-    Node& nu = s.node[static_cast<size_t>(u)];
-    nu.next = static_cast<int32_t>(s.links.size());
-    for (int32_t k = l.start[static_cast<size_t>(u)]; k < l.start[static_cast<size_t>(u) + 1];
-         ++k) {
-      const int v = l.to[static_cast<size_t>(k)];
-      const _warp* back = getsector(table, v);
-      if (back && lists(*back, u)) s.links.push_back(v);
-    }
-    nu.end = static_cast<int32_t>(s.links.size());
-  }
-}
-
-// Every part is entered at its lowest sector (the scan goes up from 1), so that sector is also
-// the part's root as the listing defines it. The walk keeps its path on a stack of its own: a
-// chain of 30,000 sectors is as deep as it is long.
-void searchtree(Search& s, int n) {
-  s.order.reserve(static_cast<size_t>(n));
-  std::vector<int32_t> stack;
-  int32_t time = 0;
+// One depth-first pass over the links (u to v where each lists the other), on a stack of its own:
+// a chain of 30,000 sectors is as deep as it is long. Each part is entered at its lowest sector
+// (the scan goes up from 1), which is also the part's root as the listing defines it; of parts of
+// equal size the first is kept. A warp to a sector already visited is a link worth looking at
+// only when it could lower `low`. The link back to the parent is not passed over: it lowers
+// `low` to the parent's `disc` at most, which leaves every test low[c] >= disc[parent] as it was;
+// warps named twice and self-warps change nothing either.
+template <typename Index>
+void searchtree(const SectorTable& table, int n, int smallest, int largest, Pass<Index>& p) {
+  constexpr Index kUnexplored = Pass<Index>::kNone;
+  p.disc.resize(static_cast<size_t>(n) + 1);
+  p.disc[0] = kUnexplored;
+  for (size_t x = 1; x <= static_cast<size_t>(n); ++x) p.disc[x] = table[x - 1] ? 0 : kUnexplored;
+  p.low.resize(static_cast<size_t>(n) + 1);
+  p.order.reserve(static_cast<size_t>(n));
+  struct Step {
+    Index sector;
+    uint8_t next;  // the slot to read next
+  };
+  std::vector<Step> stack;
+  Index time = 0;
   for (int start = 1; start <= n; ++start) {
-    Node& root = s.node[static_cast<size_t>(start)];
-    if (root.disc || !s.explored[static_cast<size_t>(start)]) continue;
-    root.disc = root.low = ++time;
-    s.order.push_back(start);
-    stack.push_back(start);
+    if (p.disc[static_cast<size_t>(start)]) continue;
+    const Index first = ++time;
+    p.disc[static_cast<size_t>(start)] = p.low[static_cast<size_t>(start)] = first;
+    p.order.push_back(static_cast<Index>(start));
+    stack.push_back({static_cast<Index>(start), 0});
     while (!stack.empty()) {
-      const auto v = static_cast<size_t>(stack.back());
-      Node& nv = s.node[v];
-      if (nv.next < nv.end) {
-        const int32_t w = s.links[static_cast<size_t>(nv.next++)];
-        // Links are taken once each, so the only link back to the parent is the tree's own; it
-        // is passed over before the parent's record is read.
-        if (w == nv.parent) continue;
-        Node& nw = s.node[static_cast<size_t>(w)];
-        if (!nw.disc) {
-          nw.parent = static_cast<int32_t>(v);
-          nw.disc = nw.low = ++time;
-          s.order.push_back(w);
-          stack.push_back(w);
-        } else {
-          nv.low = std::min(nv.low, nw.disc);
+      Step& top = stack.back();
+      const size_t v = top.sector;
+      const _warp& sv = recordof(table, v);
+      int k = top.next;
+      size_t child = 0;
+      for (; k < kMaxWarps; ++k) {
+        const int w = sv.warp[static_cast<size_t>(k)];
+        if (w == 0) break;
+        if (w < 1 || w > n) continue;
+        const auto uw = static_cast<size_t>(w);
+        const Index dw = p.disc[uw];
+        if (!dw) {
+          if (names(recordof(table, uw), static_cast<int>(v))) {
+            child = uw;
+            break;
+          }
+        } else if (dw < p.low[v] && names(recordof(table, uw), static_cast<int>(v))) {
+          // Visited, and a link that lowers `low` (an unexplored sector's mark is never lower).
+          p.low[v] = dw;
         }
+      }
+      if (child) {
+        top.next = static_cast<uint8_t>(k + 1);
+        p.disc[child] = p.low[child] = ++time;
+        p.order.push_back(static_cast<Index>(child));
+        stack.push_back({static_cast<Index>(child), 0});
         continue;
       }
       stack.pop_back();
-      if (nv.parent) {
-        Node& np = s.node[static_cast<size_t>(nv.parent)];
-        np.low = std::min(np.low, nv.low);
-        np.size += nv.size;
-      }
+      if (stack.empty()) break;
+      const size_t u = stack.back().sector;
+      if (p.low[v] < p.low[u]) p.low[u] = p.low[v];
+      const int size = time - p.disc[v] + 1;
+      if (static_cast<int>(u) != start && p.low[v] >= p.disc[u] && size >= smallest &&
+          size <= largest)
+        p.candidates.push_back({static_cast<int32_t>(p.disc[v]), size, static_cast<int32_t>(u)});
     }
-    if (!s.largest || root.size > s.node[static_cast<size_t>(s.largest)].size) s.largest = start;
+    if (const int size = time - first + 1; size > p.rootsize) {
+      p.root = start;
+      p.rootsize = size;
+    }
   }
 }
 
-}  // namespace
+// A bubble to list, before it is made: where its sectors stand in the visiting order, its gate
+// and its lowest sector, which the listing's order needs.
+struct Listed {
+  int32_t first, size, gate, lowest;
+};
+
+// A warp across a bubble's border, as the scan meets it.
+struct Border {
+  uint32_t bubble;
+  uint32_t kind;  // 0 backdoor, 1 one-way exit, 2 unexplored exit
+  WarpPair warp;
+};
 
 // The candidates are exactly the subtrees of the depth-first tree: for a gate g other than the
 // root, a part of what remains without g that does not hold the root is the subtree of a child c
 // of g with low[c] >= disc[g] (no link leads from it above g), and each such subtree is one part.
 // Two subtrees are nested or apart, and subtree(c) lies in subtree(d) only when d is an ancestor
 // of c, where it is the larger. So a candidate c in range is held by another in range exactly
-// when a candidate ancestor of c has at most `largest` sectors (at least `smallest` follows from
-// holding c). Going down the tree, the topmost such candidate on each path is listed and its
-// subtree is its bubble, so "inside one in range" is "already owned by a listed bubble": listed
-// bubbles are apart, and each sector belongs to at most one.
-std::vector<Bubble> findbubbles(const SectorTable& warps, const _port* ports, int smallest,
-                                int largest) {
-  const int n = sectorcount(warps);
-  const auto slots = static_cast<size_t>(n) + 1;
-  const Lists to = listsof(warps, n);
-  Search s;
-  s.node.resize(slots);
-  s.explored.assign(slots, 0);
-  for (int u = 1; u <= n; ++u) s.explored[static_cast<size_t>(u)] = getsector(warps, u) != nullptr;
-  linksof(warps, to, n, s);
-  searchtree(s, n);
-  std::vector<Bubble> out;
-  if (!s.largest) return out;
+// when a candidate ancestor of c is in range (at least `smallest` follows from holding c). The
+// pass leaves the candidates as their subtrees end, so read backwards an ancestor comes before
+// its descendants, and those come right after it: the listed bubbles are the candidates that do
+// not fall in the last one listed. Listed bubbles are apart; each sector is in at most one.
+template <typename Index>
+BubbleListing search(const SectorTable& table, const _port* ports, int n, int smallest,
+                     int largest) {
+  Pass<Index> s;
+  searchtree(table, n, smallest, largest, s);
+  BubbleListing out;
+  if (!s.root) return out;
 
-  const auto root = static_cast<size_t>(s.largest);
-  const auto first = static_cast<size_t>(s.node[root].disc);  // order[first] follows the root
-  const auto last = first - 1 + static_cast<size_t>(s.node[root].size);
-  for (size_t i = first; i < last; ++i) {
-    Node& v = s.node[static_cast<size_t>(s.order[i])];
-    const auto p = static_cast<size_t>(v.parent);
-    const Node& np = s.node[p];
-    const bool inrange = p != root && v.low >= np.disc && v.size >= smallest && v.size <= largest;
-    if (inrange && np.owner < 0) {
-      v.owner = static_cast<int32_t>(out.size());
-      Bubble& b = out.emplace_back();
-      b.gate = static_cast<int>(p);
-      b.sectors.reserve(static_cast<size_t>(v.size));
-    } else {
-      v.owner = np.owner;
+  // The candidates of the reference part; those of the other parts are left.
+  const int32_t partfirst = s.disc[static_cast<size_t>(s.root)];
+  const int32_t partend = partfirst + s.rootsize;
+  std::vector<Listed> listed;
+  int32_t coverfirst = 0, coverend = 0;  // the run of the last one listed
+  for (auto c = s.candidates.rbegin(); c != s.candidates.rend(); ++c) {
+    if (c->first < partfirst || c->first >= partend) continue;
+    if (c->first >= coverfirst && c->first < coverend) continue;
+    coverfirst = c->first;
+    coverend = c->first + c->size;
+    const auto from = s.order.begin() + (c->first - 1);
+    listed.push_back({c->first, c->size, c->gate,
+                      static_cast<int32_t>(*std::min_element(from, from + c->size))});
+  }
+  if (listed.empty()) return out;
+  // The listing's order: the most sectors first, then the lower gate, then the lower first sector.
+  std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+    if (a.size != b.size) return a.size > b.size;
+    if (a.gate != b.gate) return a.gate < b.gate;
+    return a.lowest < b.lowest;
+  });
+
+  std::vector<Index>& owner = s.disc;
+  std::vector<Index>& depth = s.low;
+  std::fill(owner.begin(), owner.end(), Pass<Index>::kNone);
+  size_t total = 0;
+  for (const Listed& l : listed) total += static_cast<size_t>(l.size);
+  out.entries.resize(listed.size() + 1);
+  out.sectors.reserve(total);
+  for (size_t b = 0; b < listed.size(); ++b) {
+    const Listed& l = listed[b];
+    out.entries[b].gate = l.gate;
+    out.entries[b].sectors = static_cast<uint32_t>(out.sectors.size());
+    const auto from = s.order.begin() + (l.first - 1);
+    const auto begin = out.sectors.insert(out.sectors.end(), from, from + l.size);
+    std::sort(begin, out.sectors.end());
+    for (auto x = begin; x != out.sectors.end(); ++x) {
+      owner[static_cast<size_t>(*x)] = static_cast<Index>(b);
+      depth[static_cast<size_t>(*x)] = Pass<Index>::kNone;
     }
   }
-  if (out.empty()) return out;
-
-  for (int x = 1; x <= n; ++x)
-    if (const int32_t b = s.node[static_cast<size_t>(x)].owner; b >= 0)
-      out[static_cast<size_t>(b)].sectors.push_back(x);
+  out.entries.back().sectors = static_cast<uint32_t>(out.sectors.size());
 
   // Depths: a walk from the gate along warps in their direction, into the bubble's sectors only.
-  std::vector<int32_t> queue;
-  for (size_t b = 0; b < out.size(); ++b) {
-    Bubble& bubble = out[b];
-    queue.assign(1, bubble.gate);
+  // Every sector is reached: the bubble hangs together by links, one of them to the gate.
+  std::vector<Index> queue;
+  out.depths.resize(total);
+  for (size_t b = 0; b < listed.size(); ++b) {
+    BubbleListing::Entry& e = out.entries[b];
+    queue.assign(1, static_cast<Index>(e.gate));
     for (size_t head = 0; head < queue.size(); ++head) {
-      const int u = queue[head];
-      const int32_t du = head == 0 ? 0 : s.node[static_cast<size_t>(u)].depth;
-      for (int32_t e = to.start[static_cast<size_t>(u)]; e < to.start[static_cast<size_t>(u) + 1];
-           ++e) {
-        const int y = to.to[static_cast<size_t>(e)];
-        Node& ny = s.node[static_cast<size_t>(y)];
-        if (ny.owner != static_cast<int32_t>(b) || ny.depth >= 0) continue;
-        ny.depth = du + 1;
-        queue.push_back(y);
+      const size_t u = queue[head];
+      const int du = head == 0 ? 0 : depth[u];
+      const _warp& su = recordof(table, u);
+      for (int k = 0; k < kMaxWarps; ++k) {
+        const int y = su.warp[static_cast<size_t>(k)];
+        if (y == 0) break;
+        if (y < 1 || y > n) continue;
+        const auto at = static_cast<size_t>(y);
+        if (owner[at] != static_cast<Index>(b) || depth[at] != Pass<Index>::kNone) continue;
+        depth[at] = static_cast<Index>(du + 1);
+        queue.push_back(static_cast<Index>(at));
       }
     }
-    bubble.depths.reserve(bubble.sectors.size());
-    for (int x : bubble.sectors) {
-      // Every sector is reached: the bubble hangs together by two-way links, one of them to
-      // the gate.
-      const int d = s.node[static_cast<size_t>(x)].depth;
-      bubble.depths.push_back(d);
-      if (d > bubble.depth) {
-        bubble.depth = d;
-        bubble.deepest = x;
+    for (uint32_t i = e.sectors; i < out.entries[b + 1].sectors; ++i) {
+      const int x = out.sectors[i];
+      const int d = depth[static_cast<size_t>(x)];
+      out.depths[i] = d;
+      if (d > e.depth) {
+        e.depth = d;
+        e.deepest = x;
       }
     }
   }
 
-  // Borders: every warp once, in the order of its sector and then its target, so that each
-  // bubble's pairs come out sorted. They are gathered in one array first and handed out after, so
-  // that each bubble's lists are allocated once, at their size.
-  struct Border {
-    int32_t bubble;
-    int32_t kind;  // 0 backdoor, 1 one-way exit, 2 unexplored exit
-    int32_t x, y;
-  };
+  // Borders: every distinct warp once, by its sector and then its slot; a link never crosses one
+  // (a bubble's links lead into it or to its gate). Then handed out bubble by bubble, each run
+  // in the scan's order, which is the sorted order unless a list was not sorted.
   std::vector<Border> borders;
-  for (int x = 1; x <= n; ++x) {
-    const int32_t bx = s.node[static_cast<size_t>(x)].owner;
-    const int32_t from = to.start[static_cast<size_t>(x)];
-    const int32_t until = to.start[static_cast<size_t>(x) + 1];
-    for (int32_t e = from; e < until; ++e) {
-      const int y = to.to[static_cast<size_t>(e)];
-      const int32_t by = s.node[static_cast<size_t>(y)].owner;
+  for (size_t x = 1; x <= static_cast<size_t>(n); ++x) {
+    const auto& slot = table[x - 1];
+    if (!slot) continue;
+    const Index bx = owner[x];
+    const auto begin = slot->warp.begin();
+    for (int k = 0; k < kMaxWarps; ++k) {
+      const int y = begin[k];
+      if (y == 0) break;
+      if (y < 1 || y > n) continue;
+      const Index by = owner[static_cast<size_t>(y)];
       if (by == bx) continue;
-      if (by >= 0 && x != out[static_cast<size_t>(by)].gate) borders.push_back({by, 0, x, y});
-      if (bx >= 0 && y != out[static_cast<size_t>(bx)].gate)
-        borders.push_back({bx, s.explored[static_cast<size_t>(y)] ? 1 : 2, x, y});
+      if (std::find(begin, begin + k, y) != begin + k) continue;
+      const int sx = static_cast<int>(x);
+      if (by != Pass<Index>::kNone && sx != out.entries[by].gate)
+        borders.push_back({by, 0, {sx, y}});
+      if (bx != Pass<Index>::kNone && y != out.entries[bx].gate)
+        borders.push_back({bx, table[static_cast<size_t>(y) - 1] ? 1u : 2u, {sx, y}});
     }
   }
-  {
-    std::vector<std::array<int32_t, 3>> count(out.size(), {0, 0, 0});
-    for (const Border& b : borders)
-      ++count[static_cast<size_t>(b.bubble)][static_cast<size_t>(b.kind)];
-    for (size_t b = 0; b < out.size(); ++b) {
-      out[b].backdoors.reserve(static_cast<size_t>(count[b][0]));
-      out[b].oneway_exits.reserve(static_cast<size_t>(count[b][1]));
-      out[b].unexplored_exits.reserve(static_cast<size_t>(count[b][2]));
-    }
-    for (const Border& b : borders) {
-      Bubble& into = out[static_cast<size_t>(b.bubble)];
-      (b.kind == 0   ? into.backdoors
-       : b.kind == 1 ? into.oneway_exits
-                     : into.unexplored_exits)
-          .emplace_back(b.x, b.y);
-    }
+  std::vector<std::array<uint32_t, 3>> at(listed.size() + 1, {0, 0, 0});
+  for (const Border& d : borders) ++at[d.bubble + 1][d.kind];
+  for (size_t b = 1; b <= listed.size(); ++b)
+    for (size_t kind = 0; kind < 3; ++kind) at[b][kind] += at[b - 1][kind];
+  std::array<std::vector<WarpPair>*, 3> lists{&out.backdoors, &out.oneway_exits,
+                                              &out.unexplored_exits};
+  for (size_t kind = 0; kind < 3; ++kind) lists[kind]->resize(at[listed.size()][kind]);
+  for (size_t b = 0; b <= listed.size(); ++b) {
+    out.entries[b].backdoors = at[b][0];
+    out.entries[b].oneway_exits = at[b][1];
+    out.entries[b].unexplored_exits = at[b][2];
   }
-  portsinorder(ports, [&](const _port* p) {
-    if (p->sector < 1 || p->sector > n) return;
-    if (const int32_t b = s.node[static_cast<size_t>(p->sector)].owner; b >= 0)
-      out[static_cast<size_t>(b)].ports.push_back(p->sector);
-  });
+  for (const Border& d : borders) (*lists[d.kind])[at[d.bubble][d.kind]++] = d.warp;
+  auto sortrun = [&out](std::vector<WarpPair>& list, uint32_t BubbleListing::Entry::*start) {
+    for (size_t b = 0; b + 1 < out.entries.size(); ++b) {
+      const auto from = list.begin() + out.entries[b].*start;
+      const auto to = list.begin() + out.entries[b + 1].*start;
+      if (!std::is_sorted(from, to)) std::sort(from, to);
+    }
+  };
+  sortrun(out.backdoors, &BubbleListing::Entry::backdoors);
+  sortrun(out.oneway_exits, &BubbleListing::Entry::oneway_exits);
+  sortrun(out.unexplored_exits, &BubbleListing::Entry::unexplored_exits);
 
-  // The listing's order, sorting places rather than whole bubbles.
-  std::vector<uint32_t> place(out.size());
-  for (uint32_t i = 0; i < place.size(); ++i) place[i] = i;
-  std::sort(place.begin(), place.end(), [&out](uint32_t i, uint32_t j) {
-    const Bubble &a = out[i], &b = out[j];
-    if (a.size() != b.size()) return a.size() > b.size();
-    if (a.gate != b.gate) return a.gate < b.gate;
-    return a.sectors.front() < b.sectors.front();
+  // Ports: the sectors with one marked from the tree, then each bubble's taken in order.
+  std::vector<bool> port(static_cast<size_t>(n) + 1);
+  portsinorder(ports, [&](const _port* p) {
+    if (p->sector >= 1 && p->sector <= n) port[static_cast<size_t>(p->sector)] = true;
   });
-  std::vector<Bubble> sorted;
-  sorted.reserve(out.size());
-  for (uint32_t i : place) sorted.push_back(std::move(out[i]));
-  return sorted;
+  for (size_t b = 0; b + 1 < out.entries.size(); ++b) {
+    out.entries[b].ports = static_cast<uint32_t>(out.ports.size());
+    for (uint32_t i = out.entries[b].sectors; i < out.entries[b + 1].sectors; ++i)
+      if (port[static_cast<size_t>(out.sectors[i])]) out.ports.push_back(out.sectors[i]);
+  }
+  out.entries.back().ports = static_cast<uint32_t>(out.ports.size());
+  return out;
+}
+
+}  // namespace
+
+BubbleListing listbubbles(const SectorTable& warps, const _port* ports, int smallest, int largest) {
+  const int n = sectorcount(warps);
+  if (n < std::numeric_limits<uint16_t>::max())
+    return search<uint16_t>(warps, ports, n, smallest, largest);
+  return search<uint32_t>(warps, ports, n, smallest, largest);
+}
+
+std::vector<Bubble> findbubbles(const SectorTable& warps, const _port* ports, int smallest,
+                                int largest) {
+  const BubbleListing l = listbubbles(warps, ports, smallest, largest);
+  std::vector<Bubble> out(l.size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    Bubble& b = out[i];
+    const BubbleListing::Entry& e = l.entries[i];
+    b.gate = e.gate;
+    const auto sectors = l.sectorsof(i);
+    b.sectors.assign(sectors.begin(), sectors.end());
+    const auto depths = l.depthsof(i);
+    b.depths.assign(depths.begin(), depths.end());
+    b.deepest = e.deepest;
+    b.depth = e.depth;
+    const auto ports = l.portsof(i);
+    b.ports.assign(ports.begin(), ports.end());
+    const auto backdoors = l.backdoorsof(i);
+    b.backdoors.assign(backdoors.begin(), backdoors.end());
+    const auto oneway = l.onewayexitsof(i);
+    b.oneway_exits.assign(oneway.begin(), oneway.end());
+    const auto unexplored = l.unexploredexitsof(i);
+    b.unexplored_exits.assign(unexplored.begin(), unexplored.end());
+  }
+  return out;
 }
 
 BubbleSizes bubblesizes(int smallest, int largest, int sectors) {

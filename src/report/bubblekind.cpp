@@ -1,6 +1,8 @@
 // Command 13's bubbles as records, from the command's own search and its reading of the sizes.
 #include "report/bubblekind.h"
 
+#include <memory>
+
 #include "navigation/bubbles.h"
 
 namespace warpnav {
@@ -32,24 +34,36 @@ std::string bubblescheck(const Record& query, int sectors) {
   return {};
 }
 
-std::string bubblesjson(ReportInput& in, const Document& doc) {
+JsonWriter bubblesjson(ReportInput& in) {
   const Universe& u = in.universe;
   const BubbleSizes s = sizesof(in.query, sectorcount(u.warps));
-  const std::vector<Bubble> bubbles = findbubbles(u.warps, u.ports.root, s.smallest, s.largest);
-  return writejson(doc, bubbles.size(), [&bubbles](std::string& out, size_t i) {
-    const Bubble& b = bubbles[i];
-    JsonObject o(out);
-    o.number("gate", b.gate);
-    o.number("size", b.size());
-    o.number("deepest", b.deepest);
-    o.number("depth", b.depth);
-    o.numbers("sectors", b.sectors);
-    o.numbers("ports", b.ports);
-    o.pairs("backdoors", b.backdoors);
-    o.pairs("oneway_exits", b.oneway_exits);
-    o.pairs("unexplored_exits", b.unexplored_exits);
-    o.close();
-  });
+  auto bubbles =
+      std::make_shared<BubbleListing>(listbubbles(u.warps, u.ports.root, s.smallest, s.largest));
+  return [bubbles](const Document& doc) {
+    const BubbleListing& l = *bubbles;
+    // At most 8 bytes a number, 16 a pair and 160 for the rest of a result: the document grows
+    // no further, and fits where the universe was.
+    const size_t room =
+        1024 + l.size() * 160 + (l.sectors.size() + l.ports.size()) * 8 +
+        (l.backdoors.size() + l.oneway_exits.size() + l.unexplored_exits.size()) * 16;
+    return writejson(
+        doc, l.size(),
+        [&l](std::string& out, size_t i) {
+          const BubbleListing::Entry& e = l.entries[i];
+          JsonObject o(out);
+          o.number("gate", e.gate);
+          o.number("size", static_cast<long long>(l.sectorsof(i).size()));
+          o.number("deepest", e.deepest);
+          o.number("depth", e.depth);
+          o.numbers("sectors", l.sectorsof(i));
+          o.numbers("ports", l.portsof(i));
+          o.pairs("backdoors", l.backdoorsof(i));
+          o.pairs("oneway_exits", l.onewayexitsof(i));
+          o.pairs("unexplored_exits", l.unexploredexitsof(i));
+          o.close();
+        },
+        room);
+  };
 }
 
 std::vector<Record> bubbleskind(ReportInput& in) {

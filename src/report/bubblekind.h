@@ -10,8 +10,8 @@
 namespace warpnav {
 
 std::vector<Record> bubbleskind(ReportInput& in);
-// The same results as writejson writes them into `doc`, without records.
-std::string bubblesjson(ReportInput& in, const Document& doc);
+// The same results as writejson writes them into a document, without records.
+JsonWriter bubblesjson(ReportInput& in);
 // --max below --min, or above the universe's size.
 std::string bubblescheck(const Record& query, int sectors);
 

@@ -66,8 +66,10 @@ struct Kind {
   // making them. It is finished after the universe has gone, so that it reuses its memory.
   TextTable (*text)(ReportInput& in, const std::vector<std::string>& columns) = nullptr;
   // Writes the JSON document itself (null: writejson writes the records of `run`): the same
-  // bytes writejson makes of `doc` with those records, without making them.
-  std::string (*json)(ReportInput& in, const Document& doc) = nullptr;
+  // bytes writejson makes of `doc` with those records, without making them. The answer is made
+  // while the universe is loaded; the writer it returns runs after it has gone, so that the
+  // document reuses its memory.
+  JsonWriter (*json)(ReportInput& in) = nullptr;
 };
 
 // Every kind, in the order the help lists them.

@@ -367,7 +367,7 @@ int runreport(int argc, char** argv) {
   doc.query = r.query;
   doc.columns = r.kind->columns;
   std::optional<TextTable> table;  // the text table of a kind that makes its own
-  std::string json;                // the JSON document of a kind that writes its own
+  JsonWriter json;                 // the JSON writer of a kind that writes its own
   {
     // The universe goes once the answer is made, so that writing it reuses its memory.
     Universe universe;
@@ -388,12 +388,11 @@ int runreport(int argc, char** argv) {
     if (r.format == Format::text && r.kind->text)
       table.emplace(r.kind->text(in, doc.columns));
     else if (r.format == Format::json && r.kind->json)
-      json = r.kind->json(in, doc);
+      json = r.kind->json(in);
     else
       doc.results = r.kind->run(in);
   }
-  const std::string text = r.format == Format::json
-                               ? (r.kind->json ? std::move(json) : writejson(doc))
+  const std::string text = r.format == Format::json  ? (json ? json(doc) : writejson(doc))
                            : r.format == Format::csv ? writecsv(doc)
                            : table                   ? table->finish()
                                                      : writetext(doc);

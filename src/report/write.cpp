@@ -156,8 +156,10 @@ std::string writejson(const Document& doc) {
 }
 
 std::string writejson(const Document& doc, size_t count,
-                      const std::function<void(std::string& out, size_t i)>& result) {
-  std::string out = "{\"game\": ";
+                      const std::function<void(std::string& out, size_t i)>& result, size_t room) {
+  std::string out;
+  out.reserve(room);
+  out += "{\"game\": ";
   jsonstring(out, doc.game);
   out += ", \"sectors\": " + std::to_string(doc.sectors) + ", \"kind\": ";
   jsonstring(out, doc.kind);
@@ -184,27 +186,46 @@ void JsonObject::number(std::string_view field, long long n) {
   appendnumber(out_, n);
 }
 
+// The lists are written in place: room for the longest text first, then cut to what was written.
 void JsonObject::numbers(std::string_view field, std::span<const int> list) {
   name(field);
-  out_ += '[';
+  const size_t at = out_.size();
+  out_.resize(at + 2 + list.size() * 13);  // ", " and at most 11 characters a number
+  char* p = out_.data() + at;
+  char* const end = out_.data() + out_.size();
+  *p++ = '[';
   for (size_t i = 0; i < list.size(); ++i) {
-    if (i) out_ += ", ";
-    appendnumber(out_, list[i]);
+    if (i) {
+      *p++ = ',';
+      *p++ = ' ';
+    }
+    p = std::to_chars(p, end, list[i]).ptr;
   }
-  out_ += ']';
+  *p++ = ']';
+  out_.resize(static_cast<size_t>(p - out_.data()));
 }
 
 void JsonObject::pairs(std::string_view field, std::span<const std::pair<int, int>> list) {
   name(field);
-  out_ += '[';
+  const size_t at = out_.size();
+  out_.resize(at + 2 + list.size() * 30);  // ", [", ", ", "]" and two numbers
+  char* p = out_.data() + at;
+  char* const end = out_.data() + out_.size();
+  *p++ = '[';
   for (size_t i = 0; i < list.size(); ++i) {
-    out_ += i ? ", [" : "[";
-    appendnumber(out_, list[i].first);
-    out_ += ", ";
-    appendnumber(out_, list[i].second);
-    out_ += ']';
+    if (i) {
+      *p++ = ',';
+      *p++ = ' ';
+    }
+    *p++ = '[';
+    p = std::to_chars(p, end, list[i].first).ptr;
+    *p++ = ',';
+    *p++ = ' ';
+    p = std::to_chars(p, end, list[i].second).ptr;
+    *p++ = ']';
   }
-  out_ += ']';
+  *p++ = ']';
+  out_.resize(static_cast<size_t>(p - out_.data()));
 }
 
 std::string writecsv(const Document& doc) {

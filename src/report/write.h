@@ -27,9 +27,14 @@ struct Document {
 // {"game": ..., "sectors": ..., "kind": ..., "query": {...}, "results": [...]}, one result a line.
 std::string writejson(const Document& doc);
 // The same document with `count` results, result i appended by result(out, i) as one JSON
-// object: for kinds that write their results without records.
+// object: for kinds that write their results without records. `room`: the bytes to reserve, when
+// the caller can tell about how long the document is.
 std::string writejson(const Document& doc, size_t count,
-                      const std::function<void(std::string& out, size_t i)>& result);
+                      const std::function<void(std::string& out, size_t i)>& result,
+                      size_t room = 0);
+// A kind's own JSON writer for its answer, made beforehand: the document of `doc` with the
+// answer's results.
+using JsonWriter = std::function<std::string(const Document& doc)>;
 // One JSON object written field by field as writejson writes a record: names are plain words
 // (never escaped), numbers and lists of numbers or of pairs of numbers. Close it with close().
 class JsonObject {

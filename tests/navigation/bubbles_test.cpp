@@ -193,6 +193,23 @@ void expectliteral(const SectorTable& w, const _port* ports, const std::string& 
   }
 }
 
+// Unexplored slots past the last sector change nothing, whether the search keeps its sector
+// numbers in 16 bits (below 65,535 slots) or in 32.
+TEST(BubblesTest, EmptySlotsAtTheEndChangeNothing) {
+  const std::string base = std::string(WARPNAV_SOURCE_DIR) + "/examples/kesrun";
+  const SectorTable example = makewarps(readfile(base + ".sct"));
+  const PortTree ports = makeports(readfile(base + ".prt"));
+  for (const auto& [smallest, largest] : kRanges) {
+    const std::vector<Bubble> expected = findbubbles(example, ports.root, smallest, largest);
+    for (int slots : {32767, 65534, 65535, 70000}) {
+      SectorTable w = example;
+      w.resize(static_cast<size_t>(slots));
+      EXPECT_EQ(findbubbles(w, ports.root, smallest, largest), expected)
+          << slots << " slots, sizes " << smallest << " to " << largest;
+    }
+  }
+}
+
 TEST(BubblesTest, AsLiteralOnTheExampleUniverse) {
   const std::string base = std::string(WARPNAV_SOURCE_DIR) + "/examples/kesrun";
   const SectorTable w = makewarps(readfile(base + ".sct"));

@@ -254,7 +254,7 @@ TEST(ReportBubblesJsonTest, TheDocumentIsWhatTheRecordsMake) {
       doc.query = Record{{"min", smallest}, {"max", largest}};
       const std::vector<SkippedLine> none;
       ReportInput in{u, files, doc.query, none};
-      const std::string direct = bubblesjson(in, doc);
+      const std::string direct = bubblesjson(in)(doc);
       doc.results = bubbleskind(in);
       EXPECT_EQ(direct, writejson(doc)) << game << " " << smallest << " " << largest;
       EXPECT_FALSE(doc.results.empty()) << game;

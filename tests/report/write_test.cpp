@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <random>
 
 #include "report/screens.h"
@@ -282,6 +283,44 @@ TEST(ReportWriteTest, TheWritersAreThePlainOnes) {
     }
     EXPECT_EQ(writetext(d), plain::writetext(d)) << round;
     EXPECT_EQ(writejson(d), plain::writejson(d)) << round;
+  }
+}
+
+// A result written field by field is the record writejson writes: numbers at both ends of their
+// range, empty lists and lists of one, whatever room is reserved beforehand.
+TEST(ReportWriteTest, AnObjectWrittenFieldByFieldIsTheRecord) {
+  constexpr int kLow = std::numeric_limits<int>::min(), kHigh = std::numeric_limits<int>::max();
+  struct Case {
+    long long number;
+    std::vector<int> numbers;
+    std::vector<std::pair<int, int>> pairs;
+  };
+  const Case cases[] = {
+      {0, {}, {}},
+      {-7, {5}, {{1, 2}}},
+      {kLow, {kLow, kHigh, 0, -1}, {{kLow, kHigh}, {kHigh, kLow}, {0, -30000}}},
+      {30000, {1, 2, 30000, 29999, 10}, {{30000, 1}, {2, 30000}}},
+  };
+  for (size_t room : {size_t{0}, size_t{1} << 16}) {
+    Document plain = sample();
+    plain.results.clear();
+    for (const Case& c : cases) {
+      List pairs;
+      for (const auto& [a, b] : c.pairs) pairs.emplace_back(List{a, b});
+      plain.results.push_back(
+          Record{{"n", c.number}, {"list", numberlist(c.numbers)}, {"pairs", std::move(pairs)}});
+    }
+    const std::string direct = writejson(
+        plain, std::size(cases),
+        [&cases](std::string& out, size_t i) {
+          JsonObject o(out);
+          o.number("n", cases[i].number);
+          o.numbers("list", cases[i].numbers);
+          o.pairs("pairs", cases[i].pairs);
+          o.close();
+        },
+        room);
+    EXPECT_EQ(direct, writejson(plain)) << room;
   }
 }
 
