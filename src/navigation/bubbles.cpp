@@ -5,22 +5,33 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace warpnav {
 namespace {
 
-// Whether the list of `s` names `t` (a slot before its first 0). Without branches: a warp is
-// about as often two-way as not.
+// Whether the list of `s` names `t` (a slot before its first 0; t >= 1). Called for nearly every
+// warp, so four slots at a time as one 64-bit word: in each word the lowest lane flagged
+// "zero" (by x - 1 borrowing into the top bit) is exactly the lowest zero lane, and t is named
+// when a lane equal to it comes before the first zero of the list.
 inline bool names(const _warp& s, int t) {
-  unsigned open = 1, found = 0;
-  for (int i = 0; i < kMaxWarps; ++i) {
-    const int w = s.warp[static_cast<size_t>(i)];
-    open &= static_cast<unsigned>(w != 0);
-    found |= open & static_cast<unsigned>(w == t);
-  }
-  return found != 0;
+  static_assert(sizeof(_warp) - offsetof(_warp, warp) >= 16, "two words from warp[0]");
+  constexpr uint64_t kOnes = 0x0001000100010001, kTops = 0x8000800080008000;
+  auto zeros = [](uint64_t v) { return (v - kOnes) & ~v & kTops; };
+  uint64_t lo, hi;  // slots 0-3; slots 4-6 and the incoming count, left out below
+  std::memcpy(&lo, reinterpret_cast<const char*>(&s) + offsetof(_warp, warp), 8);
+  std::memcpy(&hi, reinterpret_cast<const char*>(&s) + offsetof(_warp, warp) + 8, 8);
+  const uint64_t all = kOnes * static_cast<uint16_t>(t);
+  const uint64_t zlo = zeros(lo), zhi = zeros(hi);
+  const uint64_t elo = zeros(lo ^ all), ehi = zeros(hi ^ all) & 0x0000800080008000;
+  // The lanes before the list's end: in the low word below its first zero, or all of it and the
+  // high word below its first zero.
+  const uint64_t mlo = zlo ? (zlo & (0 - zlo)) - 1 : ~uint64_t{0};
+  const uint64_t mhi = zlo ? 0 : (zhi & (0 - zhi)) - 1;
+  return ((elo & mlo) | (ehi & mhi)) != 0;
 }
 
 // The record of sector `s`, known to be explored.
@@ -44,17 +55,18 @@ struct Pass {
   std::vector<Index> low;             // the lowest `disc` the subtree reaches by one link
   std::vector<Index> order;           // order[disc - 1]: the sector
   std::vector<Candidate> candidates;  // of the sizes asked for, as their subtrees end
-  int root = 0;                       // the root of the part with the most sectors
-  int rootsize = 0;                   // its sectors
+  // Every warp that is not a link, {from, to}, in the order the pass met them: only these can
+  // cross a bubble's border. Repeats of a list are repeated here.
+  std::vector<std::pair<Index, Index>> oneway;
+  int root = 0;      // the root of the part with the most sectors
+  int rootsize = 0;  // its sectors
 };
 
 // One depth-first pass over the links (u to v where each lists the other), on a stack of its own:
 // a chain of 30,000 sectors is as deep as it is long. Each part is entered at its lowest sector
 // (the scan goes up from 1), which is also the part's root as the listing defines it; of parts of
-// equal size the first is kept. A warp to a sector already visited is a link worth looking at
-// only when it could lower `low`. The link back to the parent is not passed over: it lowers
-// `low` to the parent's `disc` at most, which leaves every test low[c] >= disc[parent] as it was;
-// warps named twice and self-warps change nothing either.
+// equal size the first is kept. Every warp of every explored sector is read once on the way and
+// told link or not; warps named twice and self-warps change nothing in `low`.
 template <typename Index>
 void searchtree(const SectorTable& table, int n, int smallest, int largest, Pass<Index>& p) {
   constexpr Index kUnexplored = Pass<Index>::kNone;
@@ -79,6 +91,7 @@ void searchtree(const SectorTable& table, int n, int smallest, int largest, Pass
       Step& top = stack.back();
       const size_t v = top.sector;
       const _warp& sv = recordof(table, v);
+      const size_t parent = stack.size() > 1 ? stack[stack.size() - 2].sector : 0;
       int k = top.next;
       size_t child = 0;
       for (; k < kMaxWarps; ++k) {
@@ -87,14 +100,18 @@ void searchtree(const SectorTable& table, int n, int smallest, int largest, Pass
         if (w < 1 || w > n) continue;
         const auto uw = static_cast<size_t>(w);
         const Index dw = p.disc[uw];
-        if (!dw) {
-          if (names(recordof(table, uw), static_cast<int>(v))) {
+        if (dw == kUnexplored) {
+          p.oneway.push_back({static_cast<Index>(v), static_cast<Index>(uw)});
+        } else if (uw == parent) {
+          // The tree's own link.
+        } else if (names(recordof(table, uw), static_cast<int>(v))) {
+          if (!dw) {
             child = uw;
             break;
           }
-        } else if (dw < p.low[v] && names(recordof(table, uw), static_cast<int>(v))) {
-          // Visited, and a link that lowers `low` (an unexplored sector's mark is never lower).
-          p.low[v] = dw;
+          if (dw < p.low[v]) p.low[v] = dw;
+        } else {
+          p.oneway.push_back({static_cast<Index>(v), static_cast<Index>(uw)});
         }
       }
       if (child) {
@@ -225,28 +242,16 @@ BubbleListing search(const SectorTable& table, const _port* ports, int n, int sm
     }
   }
 
-  // Borders: every distinct warp once, by its sector and then its slot; a link never crosses one
-  // (a bubble's links lead into it or to its gate). Then handed out bubble by bubble, each run
-  // in the scan's order, which is the sorted order unless a list was not sorted.
+  // Borders: a link never crosses one (a bubble's links lead into it or to its gate), so only
+  // the warps the pass found not to be links are read. Then handed out bubble by bubble.
   std::vector<Border> borders;
-  for (size_t x = 1; x <= static_cast<size_t>(n); ++x) {
-    const auto& slot = table[x - 1];
-    if (!slot) continue;
-    const Index bx = owner[x];
-    const auto begin = slot->warp.begin();
-    for (int k = 0; k < kMaxWarps; ++k) {
-      const int y = begin[k];
-      if (y == 0) break;
-      if (y < 1 || y > n) continue;
-      const Index by = owner[static_cast<size_t>(y)];
-      if (by == bx) continue;
-      if (std::find(begin, begin + k, y) != begin + k) continue;
-      const int sx = static_cast<int>(x);
-      if (by != Pass<Index>::kNone && sx != out.entries[by].gate)
-        borders.push_back({by, 0, {sx, y}});
-      if (bx != Pass<Index>::kNone && y != out.entries[bx].gate)
-        borders.push_back({bx, table[static_cast<size_t>(y) - 1] ? 1u : 2u, {sx, y}});
-    }
+  for (const auto& [from, to] : s.oneway) {
+    const Index bx = owner[from], by = owner[to];
+    if (by == bx) continue;
+    const int x = from, y = to;
+    if (by != Pass<Index>::kNone && x != out.entries[by].gate) borders.push_back({by, 0, {x, y}});
+    if (bx != Pass<Index>::kNone && y != out.entries[bx].gate)
+      borders.push_back({bx, table[static_cast<size_t>(y) - 1] ? 1u : 2u, {x, y}});
   }
   std::vector<std::array<uint32_t, 3>> at(listed.size() + 1, {0, 0, 0});
   for (const Border& d : borders) ++at[d.bubble + 1][d.kind];
@@ -261,12 +266,19 @@ BubbleListing search(const SectorTable& table, const _port* ports, int n, int sm
     out.entries[b].unexplored_exits = at[b][2];
   }
   for (const Border& d : borders) (*lists[d.kind])[at[d.bubble][d.kind]++] = d.warp;
+  // Each run sorted, a warp named twice taken once.
   auto sortrun = [&out](std::vector<WarpPair>& list, uint32_t BubbleListing::Entry::*start) {
+    size_t kept = 0;
     for (size_t b = 0; b + 1 < out.entries.size(); ++b) {
       const auto from = list.begin() + out.entries[b].*start;
       const auto to = list.begin() + out.entries[b + 1].*start;
-      if (!std::is_sorted(from, to)) std::sort(from, to);
+      std::sort(from, to);
+      out.entries[b].*start = static_cast<uint32_t>(kept);
+      for (auto i = from; i != to; ++i)
+        if (i == from || *i != *(i - 1)) list[kept++] = *i;
     }
+    out.entries.back().*start = static_cast<uint32_t>(kept);
+    list.resize(kept);
   };
   sortrun(out.backdoors, &BubbleListing::Entry::backdoors);
   sortrun(out.oneway_exits, &BubbleListing::Entry::oneway_exits);

@@ -156,6 +156,30 @@ TEST(BubblesTest, BordersOfOneBubble) {
   EXPECT_EQ(found[0], bubble(2, {3, 4}, {1, 2}, 4, 2, {}, {{5, 3}}, {{4, 5}}, {{4, 9}}));
 }
 
+// A list ends at its first 0: a sector in a slot after it is no warp, whichever slot the 0 is in.
+// 1-2 is a link and 2 lists 3; 3 names 2 in slot `at` (a link: gate 2, bubble {3}) or only after
+// a 0 in that slot (2 > 3 is one-way: 3 is apart, and there is no bubble).
+TEST(BubblesTest, SlotsAfterAListsEndAreNoWarps) {
+  for (size_t at = 0; at < kMaxWarps; ++at)
+    for (bool ended : {false, true}) {
+      SectorTable w = makesectortable(20);
+      w[0] = _warp{1, {2}};
+      w[1] = _warp{2, {1, 3}};
+      _warp three{3};
+      for (size_t k = 0; k < at; ++k) three.warp[k] = static_cast<int16_t>(10 + k);  // unexplored
+      for (size_t k = at; k < kMaxWarps; ++k) three.warp[k] = 2;
+      if (ended) three.warp[at] = 0;
+      w[2] = three;
+      SCOPED_TRACE("slot " + std::to_string(at) + (ended ? ": 0, then 2" : ": 2"));
+      const std::vector<Bubble> found = findbubbles(w, nullptr, 1, 20);
+      EXPECT_EQ(found, test::literalbubbles(w, nullptr, 1, 20));
+      ASSERT_EQ(found.size(), ended ? 0u : 1u);
+      if (!ended) {
+        EXPECT_EQ(found[0].sectors, std::vector<int>{3});
+      }
+    }
+}
+
 // A chain as long as the universe: the pass must not recurse once per sector.
 TEST(BubblesTest, AChainOfThirtyThousandSectors) {
   SectorTable w = makesectortable(kMaxSectors);
