@@ -174,58 +174,74 @@ std::string writejson(const Document& doc, size_t count,
   return out;
 }
 
-void JsonObject::name(std::string_view field) {
-  out_ += first_ ? "\"" : ", \"";
-  first_ = false;
-  out_ += field;
-  out_ += "\": ";
-}
-
-void JsonObject::number(std::string_view field, long long n) {
-  name(field);
-  appendnumber(out_, n);
-}
-
-// The lists are written in place: room for the longest text first, then cut to what was written.
-void JsonObject::numbers(std::string_view field, std::span<const int> list) {
-  name(field);
-  const size_t at = out_.size();
-  out_.resize(at + 2 + list.size() * 13);  // ", " and at most 11 characters a number
-  char* p = out_.data() + at;
-  char* const end = out_.data() + out_.size();
-  *p++ = '[';
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (i) {
+// Each field is made in one piece, in a buffer on the stack when it is short and in place at the
+// end of the document when not (room for its longest text first, then cut to what was written),
+// and appended once.
+template <typename Write>
+void JsonObject::field(std::string_view field, size_t most, Write&& write) {
+  most += field.size() + 5;  // , "":
+  auto put = [&](char* p) {
+    if (!first_) {
       *p++ = ',';
       *p++ = ' ';
     }
-    p = std::to_chars(p, end, list[i]).ptr;
-  }
-  *p++ = ']';
-  out_.resize(static_cast<size_t>(p - out_.data()));
-}
-
-void JsonObject::pairs(std::string_view field, std::span<const std::pair<int, int>> list) {
-  name(field);
-  const size_t at = out_.size();
-  out_.resize(at + 2 + list.size() * 30);  // ", [", ", ", "]" and two numbers
-  char* p = out_.data() + at;
-  char* const end = out_.data() + out_.size();
-  *p++ = '[';
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (i) {
-      *p++ = ',';
-      *p++ = ' ';
-    }
-    *p++ = '[';
-    p = std::to_chars(p, end, list[i].first).ptr;
-    *p++ = ',';
+    first_ = false;
+    *p++ = '"';
+    p = std::copy(field.begin(), field.end(), p);
+    *p++ = '"';
+    *p++ = ':';
     *p++ = ' ';
-    p = std::to_chars(p, end, list[i].second).ptr;
-    *p++ = ']';
+    return write(p);
+  };
+  char small[256];
+  if (most <= sizeof small) {
+    out_.append(small, static_cast<size_t>(put(small) - small));
+    return;
   }
-  *p++ = ']';
-  out_.resize(static_cast<size_t>(p - out_.data()));
+  const size_t at = out_.size();
+  out_.resize(at + most);
+  out_.resize(static_cast<size_t>(put(out_.data() + at) - out_.data()));
+}
+
+void JsonObject::number(std::string_view name, long long n) {
+  field(name, 20, [n](char* p) { return std::to_chars(p, p + 20, n).ptr; });
+}
+
+void JsonObject::numbers(std::string_view name, std::span<const int> list) {
+  // "[", "]", and ", " and at most 11 characters a number.
+  field(name, 2 + list.size() * 13, [list](char* p) {
+    *p++ = '[';
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (i) {
+        *p++ = ',';
+        *p++ = ' ';
+      }
+      p = std::to_chars(p, p + 11, list[i]).ptr;
+    }
+    *p++ = ']';
+    return p;
+  });
+}
+
+void JsonObject::pairs(std::string_view name, std::span<const std::pair<int, int>> list) {
+  // "[", "]", and ", [", ", ", "]" and two numbers a pair.
+  field(name, 2 + list.size() * 28, [list](char* p) {
+    *p++ = '[';
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (i) {
+        *p++ = ',';
+        *p++ = ' ';
+      }
+      *p++ = '[';
+      p = std::to_chars(p, p + 11, list[i].first).ptr;
+      *p++ = ',';
+      *p++ = ' ';
+      p = std::to_chars(p, p + 11, list[i].second).ptr;
+      *p++ = ']';
+    }
+    *p++ = ']';
+    return p;
+  });
 }
 
 std::string writecsv(const Document& doc) {

@@ -46,7 +46,9 @@ class JsonObject {
   void close() { out_ += '}'; }
 
  private:
-  void name(std::string_view field);
+  // Appends `"field": ` and what write(p) writes at p, at most `most` bytes, returning its end.
+  template <typename Write>
+  void field(std::string_view field, size_t most, Write&& write);
   std::string& out_;
   bool first_ = true;
 };

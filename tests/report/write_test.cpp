@@ -287,7 +287,7 @@ TEST(ReportWriteTest, TheWritersAreThePlainOnes) {
 }
 
 // A result written field by field is the record writejson writes: numbers at both ends of their
-// range, empty lists and lists of one, whatever room is reserved beforehand.
+// range, empty lists, lists of one and long ones, whatever room is reserved beforehand.
 TEST(ReportWriteTest, AnObjectWrittenFieldByFieldIsTheRecord) {
   constexpr int kLow = std::numeric_limits<int>::min(), kHigh = std::numeric_limits<int>::max();
   struct Case {
@@ -295,12 +295,19 @@ TEST(ReportWriteTest, AnObjectWrittenFieldByFieldIsTheRecord) {
     std::vector<int> numbers;
     std::vector<std::pair<int, int>> pairs;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {0, {}, {}},
       {-7, {5}, {{1, 2}}},
       {kLow, {kLow, kHigh, 0, -1}, {{kLow, kHigh}, {kHigh, kLow}, {0, -30000}}},
       {30000, {1, 2, 30000, 29999, 10}, {{30000, 1}, {2, 30000}}},
   };
+  // Long lists too, written in place rather than through a small buffer.
+  Case longer{kHigh, {}, {}};
+  for (int i = 0; i < 300; ++i) {
+    longer.numbers.push_back(i % 2 ? kLow + i : 29000 + i);
+    longer.pairs.emplace_back(kLow + i, kHigh - i);
+  }
+  cases.push_back(longer);
   for (size_t room : {size_t{0}, size_t{1} << 16}) {
     Document plain = sample();
     plain.results.clear();
@@ -311,7 +318,7 @@ TEST(ReportWriteTest, AnObjectWrittenFieldByFieldIsTheRecord) {
           Record{{"n", c.number}, {"list", numberlist(c.numbers)}, {"pairs", std::move(pairs)}});
     }
     const std::string direct = writejson(
-        plain, std::size(cases),
+        plain, cases.size(),
         [&cases](std::string& out, size_t i) {
           JsonObject o(out);
           o.number("n", cases[i].number);
