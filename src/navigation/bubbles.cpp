@@ -1,10 +1,11 @@
 // The bubble search: one depth-first pass over the two-way warps, read straight from the sector
-// table, for the cut sectors and subtree sizes; one walk per listed bubble for its depths; one
-// scan of the warps for its borders. Its working state is a few bytes a sector.
+// table, for the cut sectors and subtree sizes, which keeps the warps that are not links for the
+// borders; one walk per listed bubble for its depths. Its own state is a few bytes a sector.
 #include "navigation/bubbles.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,24 +15,30 @@ namespace warpnav {
 namespace {
 
 // Whether the list of `s` names `t` (a slot before its first 0; t >= 1). Called for nearly every
-// warp, so four slots at a time as one 64-bit word: in each word the lowest lane flagged
-// "zero" (by x - 1 borrowing into the top bit) is exactly the lowest zero lane, and t is named
-// when a lane equal to it comes before the first zero of the list.
+// warp, so four slots at a time as one 64-bit word where the slots are laid out low lane first:
+// in each word the lowest lane flagged "zero" (by x - 1 borrowing into its top bit) is exactly
+// the lowest zero lane, and t is named when a lane equal to it comes before the list's first 0.
 inline bool names(const _warp& s, int t) {
-  static_assert(sizeof(_warp) - offsetof(_warp, warp) >= 16, "two words from warp[0]");
-  constexpr uint64_t kOnes = 0x0001000100010001, kTops = 0x8000800080008000;
-  auto zeros = [](uint64_t v) { return (v - kOnes) & ~v & kTops; };
-  uint64_t lo, hi;  // slots 0-3; slots 4-6 and the incoming count, left out below
-  std::memcpy(&lo, reinterpret_cast<const char*>(&s) + offsetof(_warp, warp), 8);
-  std::memcpy(&hi, reinterpret_cast<const char*>(&s) + offsetof(_warp, warp) + 8, 8);
-  const uint64_t all = kOnes * static_cast<uint16_t>(t);
-  const uint64_t zlo = zeros(lo), zhi = zeros(hi);
-  const uint64_t elo = zeros(lo ^ all), ehi = zeros(hi ^ all) & 0x0000800080008000;
-  // The lanes before the list's end: in the low word below its first zero, or all of it and the
-  // high word below its first zero.
-  const uint64_t mlo = zlo ? (zlo & (0 - zlo)) - 1 : ~uint64_t{0};
-  const uint64_t mhi = zlo ? 0 : (zhi & (0 - zhi)) - 1;
-  return ((elo & mlo) | (ehi & mhi)) != 0;
+  if constexpr (std::endian::native != std::endian::little) {
+    for (int i = 0; i < kMaxWarps && s.warp[static_cast<size_t>(i)] != 0; ++i)
+      if (s.warp[static_cast<size_t>(i)] == t) return true;
+    return false;
+  } else {
+    static_assert(sizeof(_warp) - offsetof(_warp, warp) >= 16, "two words from warp[0]");
+    constexpr uint64_t kOnes = 0x0001000100010001, kTops = 0x8000800080008000;
+    auto zeros = [](uint64_t v) { return (v - kOnes) & ~v & kTops; };
+    uint64_t lo, hi;  // slots 0-3; slots 4-6 and the incoming count, left out below
+    std::memcpy(&lo, reinterpret_cast<const char*>(&s) + offsetof(_warp, warp), 8);
+    std::memcpy(&hi, reinterpret_cast<const char*>(&s) + offsetof(_warp, warp) + 8, 8);
+    const uint64_t all = kOnes * static_cast<uint16_t>(t);
+    const uint64_t zlo = zeros(lo), zhi = zeros(hi);
+    const uint64_t elo = zeros(lo ^ all), ehi = zeros(hi ^ all) & 0x0000800080008000;
+    // The lanes before the list's end: in the low word below its first zero, or all of it and
+    // the high word below its first zero. (A lane flagged above a true one changes neither.)
+    const uint64_t mlo = zlo ? (zlo & (0 - zlo)) - 1 : ~uint64_t{0};
+    const uint64_t mhi = zlo ? 0 : (zhi & (0 - zhi)) - 1;
+    return ((elo & mlo) | (ehi & mhi)) != 0;
+  }
 }
 
 // The record of sector `s`, known to be explored.
