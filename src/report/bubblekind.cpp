@@ -1,8 +1,6 @@
 // Command 13's bubbles as records, from the command's own search and its reading of the sizes.
 #include "report/bubblekind.h"
 
-#include <memory>
-
 #include "navigation/bubbles.h"
 
 namespace warpnav {
@@ -37,10 +35,7 @@ std::string bubblescheck(const Record& query, int sectors) {
 JsonWriter bubblesjson(ReportInput& in) {
   const Universe& u = in.universe;
   const BubbleSizes s = sizesof(in.query, sectorcount(u.warps));
-  auto bubbles =
-      std::make_shared<BubbleListing>(listbubbles(u.warps, u.ports.root, s.smallest, s.largest));
-  return [bubbles](const Document& doc) {
-    const BubbleListing& l = *bubbles;
+  return [l = listbubbles(u.warps, u.ports.root, s.smallest, s.largest)](const Document& doc) {
     // At most 8 bytes a number, 16 a pair and 160 for the rest of a result: the document grows
     // no further, and fits where the universe was.
     const size_t room =
