@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 
 namespace warpnav {
 namespace {
@@ -303,7 +305,8 @@ void TextTable::close(CellKind kind, bool ascii) {
     w += (byte & 0xC0) != 0x80;
     if (byte < 0x20 || byte == 0x7F) cells_[i] = ' ';
   }
-  ends_.push_back(cells_.size());
+  if (cells_.size() > std::numeric_limits<uint32_t>::max()) throw std::length_error("text table");
+  ends_.push_back(static_cast<uint32_t>(cells_.size()));
   cellwidths_.push_back(static_cast<uint32_t>(w));
   widths_[k] = std::max(widths_[k], w);
   if (header_) return;

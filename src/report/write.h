@@ -1,6 +1,7 @@
 // The three ways a report is written: one JSON document, CSV (RFC 4180) and aligned text.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -73,8 +74,8 @@ class TextTable {
   size_t columns_;
   size_t column_ = 0;  // the column of the next cell
   bool header_ = true;
-  std::string cells_;         // every cell's text, one after the other
-  std::vector<size_t> ends_;  // where each cell ends in cells_
+  std::string cells_;           // every cell's text, one after the other
+  std::vector<uint32_t> ends_;  // where each cell ends in cells_ (a table is under 4 GiB)
   std::vector<uint32_t> cellwidths_;
   std::vector<size_t> widths_;
   std::vector<bool> filled_, right_, decided_;

@@ -2,6 +2,8 @@
 #include "reports/quality.h"
 
 #include <cstdlib>
+#include <memory>
+#include <span>
 
 #include "universe/portclass.h"
 
@@ -55,7 +57,11 @@ Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skip
   // listed. The pairs are stored whether they count or not and kept by a sum, since a branch
   // on whether the target is explored would mispredict on a random universe.
   std::vector<std::pair<int, int>> self, twice;
-  std::vector<std::pair<int, int>> unexploredpairs(warpcount + 1);
+  // Room for every warp, left uninitialised: only the pages the kept pairs reach are touched.
+  struct Pair {
+    int target, source;
+  };
+  const auto unexploredpairs = std::make_unique_for_overwrite<Pair[]>(warpcount + 1);
   size_t pairs = 0;
   for (const auto& slot : warps) {
     if (!slot) continue;
@@ -75,7 +81,7 @@ Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skip
       pairs += !again && (m & 1) == 0;
     }
   }
-  unexploredpairs.resize(pairs);
+  const std::span<const Pair> unexplored(unexploredpairs.get(), pairs);
   // Room for every finding at once (the pairs bound the unexplored targets, the port records
   // the ports): the list is never copied as it grows.
   int unreachable = 0;
@@ -88,12 +94,12 @@ Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skip
   // pairs by target keeps the sources ascending.
   {
     std::vector<int> start(static_cast<size_t>(n) + 2, 0);
-    for (const auto& pair : unexploredpairs) ++start[static_cast<size_t>(pair.first) + 1];
+    for (const Pair& pair : unexplored) ++start[static_cast<size_t>(pair.target) + 1];
     for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-    std::vector<int> from(unexploredpairs.size());
+    std::vector<int> from(unexplored.size());
     // Each target's entry moves from its first place to its last as its sources are placed, so
     // target t's sources end up from start[t - 1] to start[t].
-    for (const auto& [t, s] : unexploredpairs)
+    for (const auto& [t, s] : unexplored)
       from[static_cast<size_t>(start[static_cast<size_t>(t)]++)] = s;
     all.sectors.reserve(all.sectors.size() + from.size());
     for (int t = 1; t <= n; ++t) {
