@@ -45,11 +45,11 @@ Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skip
   // A byte a sector: 1 explored, 2 named by another sector's warp; small enough to stay in the
   // cache while every warp looks its target up.
   std::vector<uint8_t> mark(static_cast<size_t>(n) + 1, 0);
-  size_t warpcount = 0;
+  size_t explored = 0;
   for (const auto& slot : warps)
     if (slot) {
       mark[static_cast<size_t>(slot->sector)] = 1;
-      warpcount += static_cast<size_t>(countwarps(*slot));
+      ++explored;
     }
   // One pass over the lists: the rare warps to the sector itself and warps listed again, and
   // every warp into an unexplored sector as (target, source), sources ascending. The lists are
@@ -57,28 +57,32 @@ Findings qualityfindings(const Universe& u, const std::vector<SkippedLine>& skip
   // listed. The pairs are stored whether they count or not and kept by a sum, since a branch
   // on whether the target is explored would mispredict on a random universe.
   std::vector<std::pair<int, int>> self, twice;
-  // Room for every warp, left uninitialised: only the pages the kept pairs reach are touched.
+  // Room for seven warps a sector, left uninitialised: only the pages the kept pairs reach are
+  // touched. Every slot is read, those past the list's end as sector 0 (unused), so that the
+  // list's length is not a branch either.
   struct Pair {
     int target, source;
   };
-  const auto unexploredpairs = std::make_unique_for_overwrite<Pair[]>(warpcount + 1);
+  const auto unexploredpairs = std::make_unique_for_overwrite<Pair[]>(explored * kMaxWarps + 1);
   size_t pairs = 0;
   for (const auto& slot : warps) {
     if (!slot) continue;
     const int s = slot->sector;
     const auto& w = slot->warp;
-    for (int i = 0, count = countwarps(*slot); i < count; ++i) {
-      const int t = w[static_cast<size_t>(i)];
-      const bool again = i > 0 && w[static_cast<size_t>(i - 1)] == t;
+    bool open = true;
+    for (int i = 0; i < kMaxWarps; ++i) {
+      open = open & (w[static_cast<size_t>(i)] != 0);
+      const int t = open ? w[static_cast<size_t>(i)] : 0;
+      const bool again = open & (i > 0) & (w[static_cast<size_t>(i > 0 ? i - 1 : 0)] == t);
       if (again) {
         if (t != s && !(i > 1 && w[static_cast<size_t>(i - 2)] == t)) twice.emplace_back(s, t);
-      } else if (t == s) {
+      } else if (open & (t == s)) {
         self.emplace_back(s, t);
       }
       const uint8_t m = mark[static_cast<size_t>(t)];
       mark[static_cast<size_t>(t)] = static_cast<uint8_t>(m | ((t != s) << 1));
       unexploredpairs[pairs] = {t, s};
-      pairs += !again && (m & 1) == 0;
+      pairs += open & !again & ((m & 1) == 0);
     }
   }
   const std::span<const Pair> unexplored(unexploredpairs.get(), pairs);
