@@ -150,7 +150,7 @@ struct Listed {
   int32_t first, size, gate, lowest;
 };
 
-// A warp across a bubble's border, as the scan meets it.
+// A warp across a bubble's border, in the order the pass met it.
 struct Border {
   uint32_t bubble;
   uint32_t kind;  // 0 backdoor, 1 one-way exit, 2 unexplored exit
