@@ -150,13 +150,6 @@ struct Listed {
   int32_t first, size, gate, lowest;
 };
 
-// A warp across a bubble's border, in the order the pass met it.
-struct Border {
-  uint32_t bubble;
-  uint32_t kind;  // 0 backdoor, 1 one-way exit, 2 unexplored exit
-  WarpPair warp;
-};
-
 // The candidates are exactly the subtrees of the depth-first tree: for a gate g other than the
 // root, a part of what remains without g that does not hold the root is the subtree of a child c
 // of g with low[c] >= disc[g] (no link leads from it above g), and each such subtree is one part.
@@ -250,18 +243,20 @@ BubbleListing search(const SectorTable& table, const _port* ports, int n, int sm
   }
 
   // Borders: a link never crosses one (a bubble's links lead into it or to its gate), so only
-  // the warps the pass found not to be links are read. Then handed out bubble by bubble.
-  std::vector<Border> borders;
-  for (const auto& [from, to] : s.oneway) {
-    const Index bx = owner[from], by = owner[to];
-    if (by == bx) continue;
-    const int x = from, y = to;
-    if (by != Pass<Index>::kNone && x != out.entries[by].gate) borders.push_back({by, 0, {x, y}});
-    if (bx != Pass<Index>::kNone && y != out.entries[bx].gate)
-      borders.push_back({bx, table[static_cast<size_t>(y) - 1] ? 1u : 2u, {x, y}});
-  }
+  // the warps the pass found not to be links are read: once to count each bubble's, once to
+  // hand them out.
+  auto borders = [&](auto&& take) {
+    for (const auto& [from, to] : s.oneway) {
+      const Index bx = owner[from], by = owner[to];
+      if (by == bx) continue;
+      const int x = from, y = to;
+      if (by != Pass<Index>::kNone && x != out.entries[by].gate) take(by, 0, x, y);
+      if (bx != Pass<Index>::kNone && y != out.entries[bx].gate)
+        take(bx, table[static_cast<size_t>(y) - 1] ? 1 : 2, x, y);
+    }
+  };
   std::vector<std::array<uint32_t, 3>> at(listed.size() + 1, {0, 0, 0});
-  for (const Border& d : borders) ++at[d.bubble + 1][d.kind];
+  borders([&at](size_t b, size_t kind, int, int) { ++at[b + 1][kind]; });
   for (size_t b = 1; b <= listed.size(); ++b)
     for (size_t kind = 0; kind < 3; ++kind) at[b][kind] += at[b - 1][kind];
   std::array<std::vector<WarpPair>*, 3> lists{&out.backdoors, &out.oneway_exits,
@@ -272,7 +267,7 @@ BubbleListing search(const SectorTable& table, const _port* ports, int n, int sm
     out.entries[b].oneway_exits = at[b][1];
     out.entries[b].unexplored_exits = at[b][2];
   }
-  for (const Border& d : borders) (*lists[d.kind])[at[d.bubble][d.kind]++] = d.warp;
+  borders([&](size_t b, size_t kind, int x, int y) { (*lists[kind])[at[b][kind]++] = {x, y}; });
   // Each run sorted, a warp named twice taken once.
   auto sortrun = [&out](std::vector<WarpPair>& list, uint32_t BubbleListing::Entry::*start) {
     size_t kept = 0;
