@@ -19,6 +19,8 @@ namespace {
 // in each word the lowest lane flagged "zero" (by x - 1 borrowing into its top bit) is exactly
 // the lowest zero lane, and t is named when a lane equal to it comes before the list's first 0.
 inline bool names(const _warp& s, int t) {
+  // A slot holds a signed 16-bit number: no list names a sector above that.
+  if (t > std::numeric_limits<int16_t>::max()) return false;
   if constexpr (std::endian::native != std::endian::little) {
     for (int i = 0; i < kMaxWarps && s.warp[static_cast<size_t>(i)] != 0; ++i)
       if (s.warp[static_cast<size_t>(i)] == t) return true;

@@ -234,6 +234,23 @@ TEST(BubblesTest, EmptySlotsAtTheEndChangeNothing) {
   }
 }
 
+// No list can name a sector above 32,767, so a warp from one is never a link, even when its
+// number cut to 16 bits is a sector that the target lists (here the target itself): gate 3's
+// bubble {2}, with the warp from the high sector a backdoor.
+TEST(BubblesTest, AWarpFromASectorNoListCanNameIsOneWay) {
+  for (int slots : {40000, 70000}) {
+    SectorTable w = makewarps("1 3\n2 2 3\n3 1 2\n", 10);
+    w.resize(static_cast<size_t>(slots));
+    const int high = slots == 40000 ? 32768 + 2 : 65536 + 2;  // 2, cut to 15 or 16 bits
+    _warp r{};
+    r.warp[0] = 2;
+    w[static_cast<size_t>(high) - 1] = r;
+    EXPECT_EQ(findbubbles(w, nullptr, 1, 10),
+              (std::vector<Bubble>{bubble(3, {2}, {1}, 2, 1, {}, {{high, 2}}, {}, {})}))
+        << slots << " slots";
+  }
+}
+
 TEST(BubblesTest, AsLiteralOnTheExampleUniverse) {
   const std::string base = std::string(WARPNAV_SOURCE_DIR) + "/examples/kesrun";
   const SectorTable w = makewarps(readfile(base + ".sct"));
