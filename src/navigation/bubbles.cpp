@@ -211,6 +211,8 @@ BubbleListing search(const SectorTable& table, const _port* ports, int n, int sm
     }
   }
   out.entries.back().sectors = static_cast<uint32_t>(out.sectors.size());
+  // The visiting order is done with: its memory goes to the lists made from here on.
+  std::vector<Index>().swap(s.order);
 
   // Depths: a walk from the gate along warps in their direction, into the bubble's sectors only.
   // Every sector is reached: the bubble hangs together by links, one of them to the gate.
