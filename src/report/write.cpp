@@ -176,12 +176,11 @@ std::string writejson(const Document& doc, size_t count,
   return out;
 }
 
-// Each field is made in one piece, in a buffer on the stack when it is short and in place at the
-// end of the document when not (room for its longest text first, then cut to what was written),
-// and appended once.
+// Each field is made in place: in the object's buffer, or at the end of the document when it is
+// longer than the buffer (room for its longest text first, then cut to what was written).
 template <typename Write>
 void JsonObject::field(std::string_view field, size_t most, Write&& write) {
-  most += field.size() + 5;  // , "":
+  most += field.size() + 6;  // , "":
   auto put = [&](char* p) {
     if (!first_) {
       *p++ = ',';
@@ -195,14 +194,20 @@ void JsonObject::field(std::string_view field, size_t most, Write&& write) {
     *p++ = ' ';
     return write(p);
   };
-  char small[256];
-  if (most <= sizeof small) {
-    out_.append(small, static_cast<size_t>(put(small) - small));
+  if (used_ + most > sizeof buf_) flush();
+  if (most <= sizeof buf_) {
+    used_ = static_cast<size_t>(put(buf_ + used_) - buf_);
     return;
   }
   const size_t at = out_.size();
   out_.resize(at + most);
   out_.resize(static_cast<size_t>(put(out_.data() + at) - out_.data()));
+}
+
+void JsonObject::close() {
+  if (used_ == sizeof buf_) flush();
+  buf_[used_++] = '}';
+  flush();
 }
 
 void JsonObject::number(std::string_view name, long long n) {

@@ -40,18 +40,29 @@ using JsonWriter = std::function<std::string(const Document& doc)>;
 // (never escaped), numbers and lists of numbers or of pairs of numbers. Close it with close().
 class JsonObject {
  public:
-  explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
+  explicit JsonObject(std::string& out) : out_(out) { buf_[used_++] = '{'; }
+  JsonObject(const JsonObject&) = delete;
+  JsonObject& operator=(const JsonObject&) = delete;
+  ~JsonObject() { flush(); }
   void number(std::string_view field, long long n);
   void numbers(std::string_view field, std::span<const int> list);
   void pairs(std::string_view field, std::span<const std::pair<int, int>> list);
-  void close() { out_ += '}'; }
+  void close();
 
  private:
   // Appends `"field": ` and what write(p) writes at p, at most `most` bytes, returning its end.
+  // The object is made in a buffer of its own, appended to the document when it is full and when
+  // the object is closed.
   template <typename Write>
   void field(std::string_view field, size_t most, Write&& write);
+  void flush() {
+    out_.append(buf_, used_);
+    used_ = 0;
+  }
   std::string& out_;
   bool first_ = true;
+  size_t used_ = 0;
+  char buf_[2048];
 };
 // A header line of the column names, then a line per result, lines ended by CR LF.
 std::string writecsv(const Document& doc);

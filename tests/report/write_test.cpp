@@ -301,13 +301,15 @@ TEST(ReportWriteTest, AnObjectWrittenFieldByFieldIsTheRecord) {
       {kLow, {kLow, kHigh, 0, -1}, {{kLow, kHigh}, {kHigh, kLow}, {0, -30000}}},
       {30000, {1, 2, 30000, 29999, 10}, {{30000, 1}, {2, 30000}}},
   };
-  // Long lists too, written in place rather than through a small buffer.
-  Case longer{kHigh, {}, {}};
-  for (int i = 0; i < 300; ++i) {
-    longer.numbers.push_back(i % 2 ? kLow + i : 29000 + i);
-    longer.pairs.emplace_back(kLow + i, kHigh - i);
+  // Lists that fill the object's buffer part way and whole, and longer ones, written in place.
+  for (int length : {60, 150, 300}) {
+    Case c{kHigh, {}, {}};
+    for (int i = 0; i < length; ++i) {
+      c.numbers.push_back(i % 2 ? kLow + i : 29000 + i);
+      c.pairs.emplace_back(kLow + i, kHigh - i);
+    }
+    cases.push_back(c);
   }
-  cases.push_back(longer);
   for (size_t room : {size_t{0}, size_t{1} << 16}) {
     Document plain = sample();
     plain.results.clear();
