@@ -125,9 +125,10 @@ void drawmenu() {
   textcolor(7);
 }
 
-// A reply names a command when a digit follows its leading blanks and sign.
+// A reply names a command when a digit follows its leading blanks and sign: the blanks the
+// number reading skips (space, tab, line feed, vertical tab, form feed, carriage return).
 bool hasnumber(std::string_view reply) {
-  size_t i = reply.find_first_not_of(" \t");
+  size_t i = reply.find_first_not_of(" \t\n\v\f\r");
   if (i != std::string_view::npos && (reply[i] == '+' || reply[i] == '-')) ++i;
   return i < reply.size() && reply[i] >= '0' && reply[i] <= '9';
 }

@@ -128,6 +128,11 @@ TEST(MenuTest, LaterCallsReturnTheNumberTyped) {
       {"-3\r", -3},
       {"13\r", 13},
       {"0\r", 0},
+      // Every blank the number reading skips leads to the number, as at every other question;
+      // a form feed or vertical tab once showed the help screen.
+      {"\f5\r", 5},
+      {"\v5\r", 5},
+      {"\t \f-2\r", -2},
       // Esc only clears the line: nothing of what was typed is left in the reply.
       {"12\x1b"
        "7\r",
