@@ -125,6 +125,13 @@ void drawmenu() {
   textcolor(7);
 }
 
+// The frame's bottom row, the input field's, as the menu image has it: whatever was written over
+// it while the help screen was up goes.
+void drawframerow() {
+  constexpr int kRow = 11;
+  puttext(1, kRow, kScreenWidth, kRow, MENUSCREEN().data() + (kRow - 1) * kScreenWidth * 2);
+}
+
 // A reply names a command when a digit follows its leading blanks and sign: the blanks the
 // number reading skips (space, tab, line feed, vertical tab, form feed, carriage return).
 bool hasnumber(std::string_view reply) {
@@ -157,6 +164,7 @@ int menu() {
     if (!pagestopped()) pause();
     clearpagestop();
     window(1, 1, kScreenWidth, kScreenHeight);
+    drawframerow();
   }
 }
 

@@ -155,6 +155,19 @@ TEST(MenuTest, LaterCallsReturnTheNumberTyped) {
   }
 }
 
+// A reply longer than the field once ran over the frame; after the help screen it showed, the
+// question came back with the remains still on the frame's row.
+TEST(MenuTest, TheFrameRowIsWholeAgainAfterTheHelpScreen) {
+  test::scripted(std::string(100, 'x') + "\r   7\r");
+  resetmenu();
+  menu();
+  EXPECT_EQ(menu(), 7);
+  EXPECT_EQ(test::row(11).rfind("\u255a\u2550\u2550\u2550\u2561Command: 7\u00b7", 0), 0u);
+  for (int x = 16; x <= 50; ++x) EXPECT_EQ(cellat(x, 11), (Cell{0xFA, 7})) << x;
+  for (int x = 51; x <= 80; ++x) EXPECT_EQ(cellat(x, 11), imagecell(x, 11)) << x;
+  EXPECT_EQ(test::row(12), "");
+}
+
 TEST(MenuTest, CommandTableCoversTheMenu) {
   std::vector<int> numbers;
   for (const Command& c : commandtable()) numbers.push_back(c.number);
