@@ -1,6 +1,10 @@
-// Command 9: the depth-limited search for pockets, ports or unexplored sectors, and its listing.
+// Command 9: the breadth-first search for pockets, ports or unexplored sectors within a depth, and
+// its listing.
 #include "navigation/nearest.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/console/console.h"
@@ -8,7 +12,6 @@
 #include "ui/pager.h"
 #include "ui/pause.h"
 #include "universe/portclass.h"
-#include "universe/walk.h"
 
 namespace warpnav {
 namespace {
@@ -18,64 +21,54 @@ const char* warps(int dist) {
   return dist == 1 ? "warp" : "warps";
 }
 
+// One warp in and one out. An avoid mark left from before (the stored count's sign) is no part of
+// the count.
 bool ispocket(const SectorTable& warps, const _warp& sector) {
-  return countwarpsin(warps, sector.sector) == 1 && countwarps(sector) == 1;
+  return std::abs(countwarpsin(warps, sector.sector)) == 1 && countwarps(sector) == 1;
 }
 
 }  // namespace
 
-void dealwithit(int type, const SectorTable& list, const _port* ports, const _warp& sector, int d,
-                int w, SectorList& l) {
-  const int16_t t = sector.warp[static_cast<size_t>(w)];
-  const auto dist = static_cast<int16_t>(d + 1);
-  switch (type) {
-    case kPocket:
-      if (const _warp* target = getsector(list, t); target && ispocket(list, *target))
-        addtolist(l, t, 0, dist);
-      break;
-    case kPort:
-      if (getport(ports, t)) addtolist(l, t, 0, dist);
-      break;
-    case kUnexplored:
-      addtolist(l, t, 0, dist);
-      break;
-    default:
-      break;
-  }
-}
-
-void recurseout(SectorTable& list, const _port* port, const _warp& sector, int dist, int maxdist,
-                int type, SectorList& l) {
-  if (dist >= maxdist) return;
-  walkwarps(sector, dist, [&](const _warp& here, int w, int d) -> const _warp* {
-    const int t = here.warp[static_cast<size_t>(w)];
-    if (avoided(list, t)) return nullptr;
-    const _warp* next = getsector(list, t);
-    if (!next) {
-      if (type == kUnexplored) dealwithit(type, list, port, here, d, w, l);
-      return nullptr;
-    }
-    if (type != kUnexplored) dealwithit(type, list, port, here, d, w, l);
-    addavoid(list, here.sector);
-    // A sector entered at the depth limit examines nothing and takes no mark.
-    return d + 1 < maxdist ? next : nullptr;
-  });
-}
-
-Nearest findnearest(SectorTable& area, const _port* ports, const _warp& start, int maxdist,
+Nearest findnearest(const SectorTable& area, const _port* ports, const _warp& start, int maxdist,
                     int type) {
   Nearest answer;
   answer.here = (type == kPocket && ispocket(area, start)) ||
                 (type == kPort && getport(ports, start.sector) != nullptr);
-  SectorList found;
-  resetavoid(area);
-  recurseout(area, ports, start, 0, maxdist, type, found);
-  resetavoid(area);
-  answer.sectors.reserve(size(found));
-  for (const _list& e : found.entries) {
-    const _port* p = type == kPort ? getport(ports, e.from) : nullptr;
-    answer.sectors.push_back({e.from, e.dist, p ? portclass(*p) : 0});
+  if (type < kPocket || type > kUnexplored) return answer;
+  // Breadth first, one depth at a time: the first time a sector is met is at its fewest warps.
+  const int sectors = sectorcount(area);
+  std::vector<char> met(static_cast<size_t>(sectors) + 1, 0);
+  met[static_cast<size_t>(start.sector)] = 1;
+  std::vector<const _warp*> depth{&start}, next;
+  for (int d = 1; d <= maxdist && !depth.empty(); ++d) {
+    const auto dist = static_cast<int16_t>(d);
+    next.clear();
+    for (const _warp* here : depth) {
+      for (int w = 0, n = countwarps(*here); w < n; ++w) {
+        const int t = here->warp[static_cast<size_t>(w)];
+        if (t < 1 || t > sectors || met[static_cast<size_t>(t)]) continue;
+        met[static_cast<size_t>(t)] = 1;
+        const auto sector = static_cast<int16_t>(t);
+        const _warp* target = getsector(area, t);
+        if (!target) {
+          // An unexplored sector ends the way: it is listed, never gone on from.
+          if (type == kUnexplored) answer.sectors.push_back({sector, dist, 0});
+          continue;
+        }
+        if (type == kPocket && ispocket(area, *target)) answer.sectors.push_back({sector, dist, 0});
+        if (type == kPort)
+          if (const _port* p = getport(ports, t))
+            answer.sectors.push_back({sector, dist, portclass(*p)});
+        next.push_back(target);
+      }
+    }
+    std::swap(depth, next);
   }
+  // Found depth by depth, so sorting each sector's number within its distance is enough.
+  std::stable_sort(
+      answer.sectors.begin(), answer.sectors.end(), [](const NearSector& x, const NearSector& y) {
+        return x.distance != y.distance ? x.distance < y.distance : x.sector < y.sector;
+      });
   return answer;
 }
 

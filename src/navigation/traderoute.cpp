@@ -1,8 +1,8 @@
 // Command 4: the pair tests good by good, the routes they find with their distances, the listing.
 #include "navigation/traderoute.h"
 
-#include <string>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "navigation/route.h"
@@ -96,8 +96,9 @@ int ematch(const _port& one, const _port& two) {
 }
 
 std::vector<TradeRoute> findtraderoutes(SectorTable& path, const _port* ports, int perc, int volume,
-                                        int source) {
+                                        int source, std::vector<int>* oneway) {
   const int sectors = sectorcount(path);
+  if (oneway) oneway->assign(1, 0);
   std::vector<char> used(static_cast<size_t>(sectors) + 1, 0);
   std::vector<TradeRoute> routes;
   StartDistances start{path, source, 0, {}};
@@ -123,7 +124,10 @@ std::vector<TradeRoute> findtraderoutes(SectorTable& path, const _port* ports, i
             ++f2;
           }
         }
-        if (f1 == 0 || f2 == 0) continue;
+        if (f1 == 0 || f2 == 0) {
+          if (oneway) ++oneway->back();
+          continue;
+        }
         route.a = static_cast<int16_t>(sector);
         route.b = static_cast<int16_t>(p);
         route.aclass = portclass(*other);
@@ -133,6 +137,7 @@ std::vector<TradeRoute> findtraderoutes(SectorTable& path, const _port* ports, i
           route.distance = start.to(sector);
         }
         routes.push_back(route);
+        if (oneway) oneway->push_back(0);
       }
     }
     used[static_cast<size_t>(p)] = 1;
@@ -154,10 +159,17 @@ void traderoute(SectorTable& path, const _port* ports) {
       "The starting sector is 0 for none, or 1 to " + std::to_string(sectors) + ".", sectors);
   outputwindow();
   textcolor(7);
-  // Only routes are drawn: a pair that trades one way only leaves no trace on the screen, its
-  // line being the empty one below the cursor.
-  const std::vector<TradeRoute> routes = findtraderoutes(path, ports, perc, volume, source);
-  for (const TradeRoute& route : routes) {
+  // Only routes are drawn; each pair that trades one way only erases the cursor's line (the lines
+  // below move up), so that nothing else is left on a route's line.
+  std::vector<int> oneway;
+  const std::vector<TradeRoute> routes =
+      findtraderoutes(path, ports, perc, volume, source, &oneway);
+  const auto erase = [](int pairs) {
+    for (int i = 0; i < pairs; ++i) delline();
+  };
+  for (size_t r = 0; r < routes.size(); ++r) {
+    const TradeRoute& route = routes[r];
+    erase(oneway[r]);
     for (size_t g = 0; g < std::size(kGoods); ++g) {
       if (route.goods[g] == Flow::toa) cprintf(kGoods[g].toleft, route.a, route.b);
       if (route.goods[g] == Flow::tob) cprintf(kGoods[g].toright, route.a, route.b);
@@ -175,6 +187,7 @@ void traderoute(SectorTable& path, const _port* ports) {
     if (page == Page::stop) return;
     if (page == Page::same) cputs("\r\n");
   }
+  erase(oneway.back());
   if (routes.empty()) cprintf("No trade routes of %d%% and %d.", perc, volume);
   cputs("\r\n");
 }

@@ -40,9 +40,11 @@ struct TradeRoute {
 // The trade routes of command 4, in its order, for the minimum percentage `perc` (0 to 100), the
 // minimum volume `volume` (0 or more) and the starting sector `source` (0 for none, else a
 // sector of the table). The first distance search meets the marks as they stand and ends with
-// every mark cleared.
+// every mark cleared. `oneway`, when given, receives for each route the number of pairs that
+// trade one way only (or not at all) met just before it, and one more count for those after the
+// last route: the screen erases a line for each.
 std::vector<TradeRoute> findtraderoutes(SectorTable& path, const _port* ports, int perc, int volume,
-                                        int source);
+                                        int source, std::vector<int>* oneway = nullptr);
 
 // Command 4: asks for the limits and an optional starting sector, then lists the pairs, with the
 // distance from the starting sector to each pair's higher sector when one was given.

@@ -7,6 +7,7 @@
 
 #include "platform/console/console.h"
 #include "ui/input.h"
+#include "ui/pager.h"
 #include "ui/pause.h"
 #include "universe/portclass.h"
 #include "universe/text.h"
@@ -35,14 +36,26 @@ std::vector<int> portsofclass(const _port* world, int sectors, int wanted) {
   return found;
 }
 
-void classify(const _port* world, int sectors) {
+bool classify(const _port* world, int sectors) {
   int wanted = classofreply(prompt("Port class to find:  "));
   outputwindow();
   cprintf("Scan of class %d ports.\n\r", wanted);
   // Eight columns to an entry, ten to a row: the number right-aligned in four columns, or in as
   // many as the largest sector number has digits (five from 10,000 sectors on).
   const int width = std::max(4, static_cast<int>(std::to_string(sectors).size()));
-  for (int s : portsofclass(world, sectors, wanted)) cprintf("%*d%*s", width, s, 8 - width, "");
+  const std::vector<int> found = portsofclass(world, sectors, wanted);
+  // Below the heading the window holds 13 rows of ten, less the last entry, whose wrap would
+  // scroll the heading away: a listing that fits is written whole. A longer one pages by 13 rows,
+  // the heading being the first page's first, and pauses only when another row follows.
+  constexpr size_t kPerRow = 10;
+  const bool paged = found.size() >= kPerRow * 13;
+  Pager pager{13};
+  if (paged) pageline(pager);
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (paged && i > 0 && i % kPerRow == 0 && pageline(pager) == Page::stop) return false;
+    cprintf("%*d%*s", width, found[i], 8 - width, "");
+  }
+  return true;
 }
 
 }  // namespace warpnav

@@ -14,7 +14,8 @@ int classofreply(std::string_view reply);
 // The sectors 1 to `sectors`, ascending, whose port in the tree below `world` has class `wanted`.
 std::vector<int> portsofclass(const _port* world, int sectors, int wanted);
 // Asks "Port class to find:  " (whole screen selected) and lists, in the output window, the
-// sectors 1 to `sectors` whose port in the tree below `world` has that class.
-void classify(const _port* world, int sectors);
+// sectors 1 to `sectors` whose port in the tree below `world` has that class. A listing longer
+// than the window pages by 13 rows; false when it was ended at a page pause (Esc, q or Q).
+bool classify(const _port* world, int sectors);
 
 }  // namespace warpnav

@@ -51,7 +51,8 @@ void onewaywarps(Session& s) {
 
 void portsbyclass(Session& s) {
   Universe& u = s.universe;
-  classify(u.ports.root, sectorcount(u.warps));
+  // A listing ended at a page pause ends the command: no question follows.
+  if (!classify(u.ports.root, sectorcount(u.warps))) return;
   window(1, 1, kScreenWidth, kScreenHeight);
   int16_t number = promptnumber("Specific sector:  ");
   display(number, u.ports.root, u.warps, u.notes);
@@ -133,7 +134,8 @@ constexpr Command kCommands[] = {
      "Edit note file: your editor ($EDITOR) on the note file, read again after"},
     {13, "Bubbles", bubbles, true,
      "Bubbles: the sectors behind a single gate, with their depth and exits"},
-    {14, "Trips", trips, true, "Trips: a course through stops, around sectors to avoid, and its equals"},
+    {14, "Trips", trips, true,
+     "Trips: a course through stops, around sectors to avoid, and its equals"},
     {99, nullptr, statscommand, true, "The statistics screen again"},
 };
 

@@ -125,9 +125,17 @@ void drawmenu() {
   textcolor(7);
 }
 
-// A reply names a command when a digit follows its leading blanks and sign.
+// The frame's bottom row, the input field's, as the menu image has it: whatever was written over
+// it while the help screen was up goes.
+void drawframerow() {
+  constexpr int kRow = 11;
+  puttext(1, kRow, kScreenWidth, kRow, MENUSCREEN().data() + (kRow - 1) * kScreenWidth * 2);
+}
+
+// A reply names a command when a digit follows its leading blanks and sign: the blanks the
+// number reading skips (space, tab, line feed, vertical tab, form feed, carriage return).
 bool hasnumber(std::string_view reply) {
-  size_t i = reply.find_first_not_of(" \t");
+  size_t i = reply.find_first_not_of(" \t\n\v\f\r");
   if (i != std::string_view::npos && (reply[i] == '+' || reply[i] == '-')) ++i;
   return i < reply.size() && reply[i] >= '0' && reply[i] <= '9';
 }
@@ -156,6 +164,7 @@ int menu() {
     if (!pagestopped()) pause();
     clearpagestop();
     window(1, 1, kScreenWidth, kScreenHeight);
+    drawframerow();
   }
 }
 

@@ -7,16 +7,31 @@
 #include "universe/text.h"
 
 namespace warpnav {
+namespace {
+
+// The field: 45 cells of row 11 from column 6, between the frame's borders.
+constexpr int kFieldLeft = 6;
+constexpr int kFieldWidth = 45;
+
+}  // namespace
 
 void clearline() {
   textcolor(7);
-  gotoxy(6, 11);
-  cputs(std::string(45, '\xFA'));
-  gotoxy(6, 11);
+  gotoxy(kFieldLeft, 11);
+  cputs(std::string(kFieldWidth, '\xFA'));
+  gotoxy(kFieldLeft, 11);
 }
 
 std::string ngets(size_t buffer, bool helpkey) {
   const size_t limit = std::min(kMaxReply, buffer > 0 ? buffer - 1 : 0);
+  // The cells from the reply's start to the field's end. A reply longer than they are shows its
+  // end there, so that the echo never runs over the frame.
+  const int x = wherex(), y = wherey();
+  const size_t room = static_cast<size_t>(std::max(0, kFieldLeft + kFieldWidth - x));
+  const auto showend = [&](const std::string& reply) {
+    gotoxy(x, y);
+    cputglyphs(std::string_view(reply).substr(reply.size() - room));
+  };
   std::string reply;
   for (;;) {
     const KeyEvent key = readkey();
@@ -25,7 +40,10 @@ std::string ngets(size_t buffer, bool helpkey) {
     if (helpkey && key.code == 0 && key.scan == scan::kF1) return "?";
     if (key.code == 0) continue;  // a key without a character code (arrows, F-keys) types nothing
     if (key.code == kBackspace) {
-      if (!reply.empty()) {
+      if (reply.size() > room) {
+        reply.pop_back();
+        showend(reply);
+      } else if (!reply.empty()) {
         reply.pop_back();
         cputs("\b\xFA\b");
       }
@@ -35,7 +53,10 @@ std::string ngets(size_t buffer, bool helpkey) {
     // beyond it runs early or spills into the next question.
     if (reply.size() >= limit) continue;
     reply += static_cast<char>(key.code);
-    cprintf("%c", key.code);
+    if (reply.size() > room)
+      showend(reply);
+    else
+      cprintf("%c", key.code);
   }
   return reply;
 }

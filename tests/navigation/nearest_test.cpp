@@ -32,39 +32,12 @@ using test::scripted;
 
 using Found = std::vector<std::pair<int, int>>;  // (sector, distance) in list order
 
-Found found(const SectorList& l) {
-  Found out;
-  for (const _list& e : l.entries) out.emplace_back(e.from, e.dist);
-  return out;
-}
-
-// The search written as one call per sector entered, for comparison with the stack-driven one.
-void literalrecurseout(SectorTable& list, const _port* port, const _warp& sector, int dist,
-                       int maxdist, int type, SectorList& l) {
-  if (dist >= maxdist) return;
-  for (int w = 0; w < kMaxWarps && sector.warp[static_cast<size_t>(w)] != 0; ++w) {
-    const int t = sector.warp[static_cast<size_t>(w)];
-    if (avoided(list, t)) continue;
-    if (const _warp* next = getsector(list, t)) {
-      if (type != kUnexplored) dealwithit(type, list, port, sector, dist, w, l);
-      addavoid(list, sector.sector);
-      literalrecurseout(list, port, *next, dist + 1, maxdist, type, l);
-    } else if (type == kUnexplored) {
-      dealwithit(type, list, port, sector, dist, w, l);
-    }
-  }
-}
-
-std::vector<int16_t> incomings(const SectorTable& t) {
-  std::vector<int16_t> out;
-  for (const auto& slot : t) out.push_back(slot ? slot->incoming : 0);
-  return out;
-}
-
 Found search(SectorTable& warps, const PortTree& ports, int start, int maxdist, int type) {
-  SectorList l;
-  recurseout(warps, ports.root, *getsector(warps, start), 0, maxdist, type, l);
-  return found(l);
+  Found out;
+  for (const NearSector& e :
+       findnearest(warps, ports.root, *getsector(warps, start), maxdist, type).sectors)
+    out.emplace_back(e.sector, e.distance);
+  return out;
 }
 
 constexpr const char* kBuysBuysSells = " -100 50% -100 50% 100 50%";  // class 1
@@ -76,21 +49,22 @@ std::string port(int sector) {
 // A (1) warps to B (2) and C (3), B to C, C on to D (4); only C has a port.
 constexpr const char* kTriangle = "1 2 3\n2 3\n3 4\n4 3\n";
 
-TEST(NearestTest, SectorMetFirstThroughALongerPathKeepsThatDistance) {
+// The search once walked depth first and printed the depth at which it first met a sector: 3
+// came out 2 warps away through 2 with a radius of 3, though 1 warps straight to it.
+TEST(NearestTest, DistanceIsTheFewestWarpsWhateverTheRadius) {
   SectorTable w = makewarps(kTriangle, 10);
   PortTree p = makeports(port(3), 10);
-  EXPECT_EQ(search(w, p, 1, 3, kPort), (Found{{3, 2}}));
-  // C was gone on from (marked), B too; A has no warp in and so cannot take the mark.
-  EXPECT_TRUE(avoided(w, 2));
-  EXPECT_TRUE(avoided(w, 3));
-  EXPECT_FALSE(avoided(w, 1));
-  EXPECT_FALSE(avoided(w, 4));
+  for (int radius : {1, 2, 3, 4, 32767})
+    EXPECT_EQ(search(w, p, 1, radius, kPort), (Found{{3, 1}})) << radius;
 }
 
-TEST(NearestTest, SectorReachedAtTheLimitIsNotMarkedAndIsMetAgainNearer) {
-  SectorTable w = makewarps(kTriangle, 10);
-  PortTree p = makeports(port(3), 10);
-  EXPECT_EQ(search(w, p, 1, 2, kPort), (Found{{3, 1}}));
+// A sector first met the long way round (1, 2, 3) was not gone on from again when met as 1's
+// neighbour, so the port of 5, 3 warps away through 3 and 4, was not listed within 3.
+TEST(NearestTest, SectorMetTheLongWayRoundHidesNothingBehindIt) {
+  SectorTable w = makewarps("1 2 3\n2 3\n3 4\n4 5\n5 4\n", 10);
+  PortTree p = makeports(port(5), 10);
+  EXPECT_EQ(search(w, p, 1, 3, kPort), (Found{{5, 3}}));
+  EXPECT_EQ(search(w, p, 1, 2, kPort), Found{});
 }
 
 TEST(NearestTest, FindNearestGivesTheListWithClassesAndTheHeader) {
@@ -99,13 +73,14 @@ TEST(NearestTest, FindNearestGivesTheListWithClassesAndTheHeader) {
   // unexplored 9. Ports: 3 of class 1 (buys, buys, sells), 5 of class 8 (buys everything).
   SectorTable w = makewarps("1 2 3\n2 3 5\n3 4\n4 3 9\n5 2\n", 10);
   PortTree p = makeports(port(3) + "\n5 -1 1% -1 1% -1 1%\n", 10);
-  addavoid(w, 2);  // marks from before make no difference: the search clears them first
+  addavoid(w, 2);  // a mark from before makes no difference: the search reads none
 
   Nearest n = findnearest(w, p.root, *getsector(w, 1), 5, kPort);
   EXPECT_FALSE(n.here);
-  // 3 is met first through 2 and gone on from there, so it stays 2 warps away.
-  EXPECT_EQ(n.sectors, (Sectors{{3, 2, 1}, {5, 2, 8}}));
-  for (int s = 1; s <= 10; ++s) ASSERT_EQ(avoided(w, s), 0) << s;
+  // 3 is a neighbour of 1; 5 is reached through 2.
+  EXPECT_EQ(n.sectors, (Sectors{{3, 1, 1}, {5, 2, 8}}));
+  for (int s = 1; s <= 10; ++s)
+    ASSERT_EQ(avoided(w, s), s == 2) << "the search sets no mark: " << s;
 
   n = findnearest(w, p.root, *getsector(w, 3), 5, kPort);
   EXPECT_TRUE(n.here) << "3 has a port";
@@ -118,8 +93,8 @@ TEST(NearestTest, FindNearestGivesTheListWithClassesAndTheHeader) {
 
   n = findnearest(w, p.root, *getsector(w, 1), 4, kUnexplored);
   EXPECT_FALSE(n.here);
-  EXPECT_EQ(n.sectors, (Sectors{{9, 4, 0}})) << "through 2, 3 and 4";
-  EXPECT_EQ(findnearest(w, p.root, *getsector(w, 1), 3, kUnexplored).sectors, Sectors{});
+  EXPECT_EQ(n.sectors, (Sectors{{9, 3, 0}})) << "through 3 and 4";
+  EXPECT_EQ(findnearest(w, p.root, *getsector(w, 1), 2, kUnexplored).sectors, Sectors{});
 }
 
 struct SearchCase {
@@ -163,6 +138,15 @@ INSTANTIATE_TEST_SUITE_P(
                    5,
                    kPort,
                    {{2, 1}, {3, 1}, {4, 2}}},
+        // 9 is met first (through 2), 8 after it (through 3): equal distances go by number.
+        SearchCase{"TiesInSectorOrder",
+                   "1 2 3\n2 9\n3 8\n8 1\n9 1\n",
+                   {8, 9},
+                   1,
+                   2,
+                   kPort,
+                   {{8, 2}, {9, 2}}},
+        SearchCase{"StartWarpingToItself", "1 1 2\n2 1\n", {1, 2}, 1, 5, kPort, {{2, 1}}},
         SearchCase{"PortInUnexploredSectorNotFound", "1 2 3\n2 1\n", {3}, 1, 5, kPort, {}},
         SearchCase{
             "PocketsOneInOneOut", "1 2 3\n2 1\n3 1 4\n4 3\n5 4\n", {}, 1, 5, kPocket, {{2, 1}}},
@@ -207,26 +191,71 @@ std::string randomports(std::mt19937& rng, int sectors) {
   return text;
 }
 
-TEST(NearestTest, StackWalkMatchesOneCallPerSector) {
+// An independent model of the answer: distances to the explored sectors relaxed until nothing
+// changes (no queue, no order), each unexplored sector one warp beyond its nearest explored lister.
+Found modelnearest(const SectorTable& w, const PortTree& ports, int start, int maxdist, int type) {
+  const int sectors = sectorcount(w);
+  std::vector<int> dist(static_cast<size_t>(sectors) + 1, kNoRoute);
+  dist[static_cast<size_t>(start)] = 0;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (int s = 1; s <= sectors; ++s) {
+      const _warp* here = getsector(w, s);
+      const int d = dist[static_cast<size_t>(s)];
+      if (!here || d >= maxdist) continue;
+      for (int i = 0; i < countwarps(*here); ++i) {
+        const int t = here->warp[static_cast<size_t>(i)];
+        if (getsector(w, t) && d + 1 < dist[static_cast<size_t>(t)]) {
+          dist[static_cast<size_t>(t)] = d + 1;
+          changed = true;
+        }
+      }
+    }
+  }
+  std::vector<int> unexplored(static_cast<size_t>(sectors) + 1, kNoRoute);
+  for (int s = 1; s <= sectors; ++s) {
+    const _warp* here = getsector(w, s);
+    const int d = dist[static_cast<size_t>(s)];
+    if (!here || d >= maxdist) continue;
+    for (int i = 0; i < countwarps(*here); ++i) {
+      const int t = here->warp[static_cast<size_t>(i)];
+      if (!getsector(w, t))
+        unexplored[static_cast<size_t>(t)] = std::min(unexplored[static_cast<size_t>(t)], d + 1);
+    }
+  }
+  Found out;
+  for (int s = 1; s <= sectors; ++s) {
+    const _warp* here = getsector(w, s);
+    int d = kNoRoute;
+    if (type == kUnexplored) {
+      d = unexplored[static_cast<size_t>(s)];
+    } else if (here && s != start) {
+      const bool pocket = countwarpsin(w, s) == 1 && countwarps(*here) == 1;
+      if ((type == kPocket && pocket) || (type == kPort && getport(ports.root, s)))
+        d = dist[static_cast<size_t>(s)];
+    }
+    if (d != kNoRoute && d <= maxdist) out.emplace_back(s, d);
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const auto& x, const auto& y) { return x.second < y.second; });
+  return out;
+}
+
+TEST(NearestTest, EveryFeatureWithinTheRadiusAtItsFewestWarps) {
   std::mt19937 rng(42);
   const int limits[] = {0, 1, 2, 3, 4, 6, 10, 32767};
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 600; ++round) {
     const int sectors = std::uniform_int_distribution<int>(5, 200)(rng);
-    const SectorTable base = makewarps(randomwarps(rng, sectors), sectors);
+    SectorTable w = makewarps(randomwarps(rng, sectors), sectors);
     const PortTree ports = makeports(randomports(rng, sectors), sectors);
     const int type = 1 + round % 3;
-    const int maxdist = limits[static_cast<size_t>(round) % std::size(limits)];
+    const int maxdist = limits[static_cast<size_t>(round / 3) % std::size(limits)];
     std::vector<int> starts;
     for (int s = 1; s <= sectors; ++s)
-      if (getsector(base, s)) starts.push_back(s);
+      if (getsector(w, s)) starts.push_back(s);
     const int start = starts[std::uniform_int_distribution<size_t>(0, starts.size() - 1)(rng)];
-
-    SectorTable a = base, b = base;
-    SectorList la, lb;
-    recurseout(a, ports.root, *getsector(a, start), 0, maxdist, type, la);
-    literalrecurseout(b, ports.root, *getsector(b, start), 0, maxdist, type, lb);
-    ASSERT_EQ(found(la), found(lb)) << "round " << round;
-    ASSERT_EQ(incomings(a), incomings(b)) << "round " << round;
+    ASSERT_EQ(search(w, ports, start, maxdist, type), modelnearest(w, ports, start, maxdist, type))
+        << "round " << round << ", from " << start << " within " << maxdist << ", type " << type;
   }
 }
 
@@ -244,13 +273,9 @@ TEST(NearestTest, ChainAsLongAsTheUniverse) {
   PortTree none;
   SectorTable w = longchain();
   EXPECT_EQ(search(w, none, 1, 32767, kUnexplored), (Found{{30000, 29999}}));
-  int marked = 0;
-  for (int s = 1; s <= 30000; ++s) marked += avoided(w, s);
-  EXPECT_EQ(marked, 29998);  // every sector but the last explored one, which had nowhere to go
-  resetavoid(w);
   EXPECT_EQ(search(w, none, 1, 29999, kUnexplored), (Found{{30000, 29999}}));
-  resetavoid(w);
   EXPECT_EQ(search(w, none, 1, 29998, kUnexplored), Found{});
+  EXPECT_EQ(search(w, none, 29999, 1, kUnexplored), (Found{{30000, 1}}));
 }
 
 struct ScreenCase {
@@ -275,19 +300,19 @@ TEST_P(ScreenTable, WritesTheLines) {
   nearestfeature(w, p.root, c.type);
   EXPECT_EQ(test::windowrows(), c.rows);
   EXPECT_TRUE(screen.pages.empty());
-  // The search clears its marks when it is over.
+  // The search leaves no mark.
   for (int s = 1; s <= sectorcount(w); ++s) ASSERT_FALSE(avoided(w, s)) << s;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     NearestTest, ScreenTable,
     ::testing::Values(
-        ScreenCase{"PortThroughLongerPath",
+        ScreenCase{"PortBesideALongerPath",
                    kTriangle,
                    {3},
                    kPort,
                    "1\r3\r",
-                   {"Sector    3 contains a class 1 port,  2 warps away."}},
+                   {"Sector    3 contains a class 1 port,  1 warp away."}},
         ScreenCase{"PortAtLimit",
                    kTriangle,
                    {3},
@@ -366,7 +391,7 @@ TEST(NearestTest, MarksLeftFromBeforeDoNotHideSectors) {
   addavoid(w, 3);
   scripted("1\r3\r");
   nearestfeature(w, p.root, kPort);
-  EXPECT_EQ(row(12), "Sector    3 contains a class 1 port,  2 warps away.");
+  EXPECT_EQ(row(12), "Sector    3 contains a class 1 port,  1 warp away.");
 }
 
 class UnexploredStart : public ::testing::TestWithParam<const char*> {};

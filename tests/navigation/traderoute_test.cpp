@@ -379,6 +379,42 @@ TEST(TradeRouteTest, DistancesAreWhatASearchGives) {
   EXPECT_GT(checked, 200);
 }
 
+// Ports 10 to 13 in a row, in 20 sectors: 10/11 and 11/12 trade one way only, 13/12 both ways.
+const std::string kRowOfPortsWarps = test::warpfile({"10 11", "11 10 12", "12 11 13", "13 12"}, 20);
+const std::string kRowOfPortsPorts =
+    test::portfile({"10 500 50% -500 50% 1 1%", "11 500 50% 1 1% 1 1%", "12 500 50% -500 50% 1 1%",
+                    "13 -500 50% 500 50% 1 1%"},
+                   20);
+const std::string kRowOfPortsLine = "  13 \u00abf\u00ab 12     13 \u00bbo\u00bb 12";
+
+// Since the command was split into its answer and its drawing, a pair that trades one way only
+// no longer erased the cursor's line, and what stood on it stayed beside the next route.
+TEST(TradeRouteTest, APairThatTradesOneWayErasesTheCursorsLine) {
+  SectorTable w = makewarps(kRowOfPortsWarps, 20);
+  PortTree p = makeports(kRowOfPortsPorts, 20);
+  test::scripted("0\r0\r0\r" + std::string(8, ' '));
+  gotoxy(1, 12);
+  cputs(std::string(60, 'x'));
+  traderoute(w, p.root);
+  EXPECT_EQ(test::row(12), kRowOfPortsLine);
+  EXPECT_EQ(test::row(13), "");
+}
+
+// The whole program with an answer far longer than its field: nothing of it reaches the listing.
+TEST(TradeRouteTest, ALongAnswerLeavesNothingBesideTheListing) {
+  test::TempDir dir;
+  dir.write("t.sct", kRowOfPortsWarps);
+  dir.write("t.prt", kRowOfPortsPorts);
+  const test::RunResult r = test::runwarpnav(dir.path, {"--sectors", "20", "t"},
+                                             " 4\n0\n0\n0" + std::string(100, 'x') + "\n 0\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> pages = r.pages();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(test::pagerows(pages[1], 12, 13), kRowOfPortsLine + "\n");
+  EXPECT_NE(test::pagerows(pages[1], 11, 11).find("\u255e\u2550\u2550\u2550[Press any key]"),
+            std::string::npos);
+}
+
 TEST(TradeRouteTest, CommandFourEndToEnd) {
   test::TempDir dir;
   dir.write("kesrun.sct", test::warpfile({"1 10", "10 20", "20 10"}));

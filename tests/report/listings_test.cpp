@@ -63,31 +63,35 @@ TEST_P(ReportListingsTest, OneWayWarpsAsCommandThreeShowsThem) {
 }
 
 TEST_P(ReportListingsTest, ClassesAsCommandFiveShowsThem) {
-  // Command 5 does not page: on a big universe only the listing's last rows stay on the screen,
-  // and those must be the report's last sectors.
+  // A listing longer than the window comes in pages: together they are the report's sectors.
   for (std::string reply : {"1", "4", "8", "BBS", "sbs", "s"}) {
     SCOPED_TRACE(reply);
-    const auto page = screens("5\n" + reply + "\n0\n\n");
-    ASSERT_FALSE(page.empty());
-    const auto shown = test::screenclasses(page[0]);
-    const Value doc = report("classes", {"--class", reply});
-    const std::vector<int> got = [&] {
-      std::vector<int> s;
-      for (const Value& r : results(doc)) {
-        s.push_back(static_cast<int>(integer(at(r, "sector"))));
-        if (shown.portclass) {
-          EXPECT_EQ(integer(at(r, "class")), shown.portclass);
-        }
-      }
-      return s;
-    }();
-    if (shown.portclass) {
-      EXPECT_EQ(got, shown.sectors);
-    } else {
-      ASSERT_GE(got.size(), shown.sectors.size());
-      EXPECT_EQ(std::vector<int>(got.end() - static_cast<long>(shown.sectors.size()), got.end()),
-                shown.sectors);
+    // Input ends at the question after the listing, so the last screen shows its last page.
+    std::vector<std::string> args = u().size();
+    args.push_back(u().game);
+    const test::RunResult r =
+        test::runwarpnav(u().dir, args, "\n5\n" + reply + "\n" + test::pagekeys(400));
+    std::vector<std::string> pages;
+    for (const std::string& page : r.pages())
+      if (test::pagerows(page, 11, 11).find("Port class to find:") != std::string::npos ||
+          test::pagerows(page, 11, 11).find("Specific sector:  \u00b7") != std::string::npos)
+        pages.push_back(test::pagerows(page, 12, 25));
+    ASSERT_FALSE(pages.empty());
+    const auto first = test::screenclasses(pages[0]);
+    ASSERT_NE(first.portclass, 0) << pages[0];
+    std::vector<int> shown = first.sectors;
+    for (size_t k = 1; k < pages.size(); ++k) {
+      const auto more = test::screenclasses(pages[k]);
+      EXPECT_EQ(more.portclass, 0) << "the heading only once";
+      shown.insert(shown.end(), more.sectors.begin(), more.sectors.end());
     }
+    const Value doc = report("classes", {"--class", reply});
+    std::vector<int> got;
+    for (const Value& r : results(doc)) {
+      got.push_back(static_cast<int>(integer(at(r, "sector"))));
+      EXPECT_EQ(integer(at(r, "class")), first.portclass);
+    }
+    EXPECT_EQ(got, shown);
   }
 }
 

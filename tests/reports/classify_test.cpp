@@ -3,7 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/console/console.h"
 #include "report_fixtures.h"
+#include "shell/commands.h"
+#include "shell/session.h"
 #include "test_util.h"
 
 namespace warpnav {
@@ -93,6 +101,78 @@ TEST(ClassifyTest, FiveDigitSectorsKeepTheirColumns) {
   test::scripted("1\r");
   classify(ports.root, 9999);
   EXPECT_EQ(row(13), "   7    9999");
+}
+
+// Sectors 1 to `count`, every one with a class 4 port.
+PortTree classfour(int count) {
+  std::vector<_port> list;
+  for (int s = 1; s <= count; ++s) list.push_back(portat(s, 1, 1, -1));
+  return porttree(list);
+}
+
+// The rows of ten entries of sectors `first` to `last`, as the listing writes them.
+std::string entryrows(int first, int last) {
+  std::string text;
+  for (int s = first; s <= last; ++s) {
+    char entry[16];
+    std::snprintf(entry, sizeof entry, "%4d    ", s);
+    text += entry;
+    if ((s - first) % 10 == 9 || s == last) {
+      while (text.back() == ' ') text.pop_back();
+      if (s != last) text += "\n";
+    }
+  }
+  return text;
+}
+
+// A listing longer than the window once scrolled its heading and first rows away: it pages by 13
+// rows, the heading the first page's first, and pauses only when another row follows.
+TEST(ClassifyTest, PagesOnlyBeyondOneWindow) {
+  struct Case {
+    int ports;
+    std::vector<std::pair<int, int>> pages;  // the sectors each pause shows
+    std::pair<int, int> last;                // and the window at the end
+  };
+  const Case cases[] = {
+      {1, {}, {1, 1}},
+      {129, {}, {1, 129}},  // the heading and 13 rows: the window is full, nothing scrolls
+      {130, {{1, 120}}, {121, 130}},
+      {250, {{1, 120}}, {121, 250}},
+      {251, {{1, 120}, {121, 250}}, {251, 251}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ports);
+    PortTree ports = classfour(c.ports);
+    HeadlessBackend& screen = test::scripted("4\r" + std::string(8, ' '));
+    EXPECT_TRUE(classify(ports.root, 1000));
+    ASSERT_EQ(screen.pages.size(), c.pages.size());
+    for (size_t k = 0; k < c.pages.size(); ++k) {
+      const auto [first, last] = c.pages[k];
+      EXPECT_EQ(test::pagerows(screen.pages[k], 12, 25),
+                (k == 0 ? "Scan of class 4 ports.\n" : "") + entryrows(first, last) + "\n")
+          << "page " << k;
+    }
+    const std::string heading = c.pages.empty() ? "Scan of class 4 ports.\n" : "";
+    std::string window;
+    for (const std::string& line : test::windowrows()) window += line + "\n";
+    EXPECT_EQ(window, heading + entryrows(c.last.first, c.last.second) + "\n");
+    EXPECT_EQ(kbhit(), 1) << "no pause after the last row";
+  }
+}
+
+TEST(ClassifyTest, EscOrQAtAPageEndsTheCommand) {
+  for (const char* key : {"\x1b", "q", "Q"}) {
+    SCOPED_TRACE(key);
+    Session s;
+    s.universe.warps = test::makewarps("1 2\n2 1\n");
+    s.universe.ports = classfour(300);
+    HeadlessBackend& screen = test::scripted(std::string("4\r") + key + "1\r ");
+    process(5, s);
+    ASSERT_EQ(screen.pages.size(), 1u) << "the first page's pause only";
+    EXPECT_EQ(test::windowrows(), std::vector<std::string>{});
+    EXPECT_EQ(test::row(11).find("Specific sector:"), std::string::npos) << test::row(11);
+    EXPECT_EQ(kbhit(), 1) << "nothing more was asked";
+  }
 }
 
 }  // namespace

@@ -250,30 +250,41 @@ TEST_F(TwentyThousandSectorTest, PocketEntriesStayApartAndWhole) {
   EXPECT_EQ(got, want);
 }
 
-TEST_F(TwentyThousandSectorTest, ClassListingKeepsEightColumnEntries) {
+// One class's listing at 20,000 sectors once scrolled some 96 rows past the window, its heading
+// and all but its last rows lost: it pages by 13 rows, each entry in eight columns.
+TEST_F(TwentyThousandSectorTest, ClassListingPagesWithEightColumnEntries) {
   std::vector<int> want;
   for (int s = 1; s <= 20000; ++s)
     if (const _port* port = getport(ports.root, s); port && portclass(*port) == 1)
       want.push_back(s);
-  // Input ends at the next question, so the screen shows the end of the listing.
-  RunResult r = run(" 5\n1\n");
-  auto pages = screens(r);
-  ASSERT_FALSE(pages.empty());
+  ASSERT_GT(want.size(), 400u) << "a listing of several windows";
+  // Input ends at the question after the listing, so the last screen shows its last page.
+  RunResult r = run(" 5\n1\n" + std::string(50, '\x7f'));
+  ASSERT_NE(r.err.find("input ended"), std::string::npos) << r.err;
   std::vector<int> got;
-  for (int y = 12; y <= 25; ++y) {
-    const std::string line = test::pagerows(pages.back(), y, y);
-    if (line.starts_with("Scan of")) continue;
-    for (size_t at = 0; at < line.size(); at += 8) {
-      // Right-aligned in five columns, three blanks after.
-      const std::string entry = line.substr(at, 8);
-      ASSERT_TRUE(std::regex_match(entry, std::regex(R"( *\d{1,5} *)"))) << line;
-      ASSERT_NE(entry[4], ' ') << line;
-      got.push_back(std::stoi(entry));
+  size_t listed = 0;
+  for (const auto& page : screens(r)) {
+    const std::string question = test::pagerows(page, 11, 11);
+    if (question.find("Port class to find:  1\u00b7") == std::string::npos &&
+        question.find("Specific sector:  \u00b7") == std::string::npos)
+      continue;
+    ++listed;
+    EXPECT_EQ(test::pagerows(page, 12, 12).starts_with("Scan of class 1 ports."), listed == 1);
+    EXPECT_EQ(test::pagerows(page, 25, 25), "") << "13 rows to a page";
+    for (int y = 12; y <= 24; ++y) {
+      const std::string line = test::pagerows(page, y, y);
+      if (line.starts_with("Scan of")) continue;
+      for (size_t at = 0; at < line.size(); at += 8) {
+        // Right-aligned in five columns, three blanks after.
+        const std::string entry = line.substr(at, 8);
+        ASSERT_TRUE(std::regex_match(entry, std::regex(R"( *\d{1,5} *)"))) << line;
+        ASSERT_NE(entry[4], ' ') << line;
+        got.push_back(std::stoi(entry));
+      }
     }
   }
-  ASSERT_GT(got.size(), 100u);
-  ASSERT_LE(got.size(), want.size());
-  EXPECT_TRUE(std::equal(got.begin(), got.end(), want.end() - static_cast<long>(got.size())));
+  EXPECT_EQ(listed, (want.size() + 10 + 129) / 130);
+  EXPECT_EQ(got, want);
 }
 
 }  // namespace

@@ -128,6 +128,11 @@ TEST(MenuTest, LaterCallsReturnTheNumberTyped) {
       {"-3\r", -3},
       {"13\r", 13},
       {"0\r", 0},
+      // Every blank the number reading skips leads to the number, as at every other question;
+      // a form feed or vertical tab once showed the help screen.
+      {"\f5\r", 5},
+      {"\v5\r", 5},
+      {"\t \f-2\r", -2},
       // Esc only clears the line: nothing of what was typed is left in the reply.
       {"12\x1b"
        "7\r",
@@ -148,6 +153,19 @@ TEST(MenuTest, LaterCallsReturnTheNumberTyped) {
     EXPECT_EQ(test::row(11).find("\u2190"), std::string::npos) << "Esc typed nothing";
     EXPECT_EQ(screen.pages.size(), c.pauses) << c.keys;
   }
+}
+
+// A reply longer than the field once ran over the frame; after the help screen it showed, the
+// question came back with the remains still on the frame's row.
+TEST(MenuTest, TheFrameRowIsWholeAgainAfterTheHelpScreen) {
+  test::scripted(std::string(100, 'x') + "\r   7\r");
+  resetmenu();
+  menu();
+  EXPECT_EQ(menu(), 7);
+  EXPECT_EQ(test::row(11).rfind("\u255a\u2550\u2550\u2550\u2561Command: 7\u00b7", 0), 0u);
+  for (int x = 16; x <= 50; ++x) EXPECT_EQ(cellat(x, 11), (Cell{0xFA, 7})) << x;
+  for (int x = 51; x <= 80; ++x) EXPECT_EQ(cellat(x, 11), imagecell(x, 11)) << x;
+  EXPECT_EQ(test::row(12), "");
 }
 
 TEST(MenuTest, CommandTableCoversTheMenu) {

@@ -83,16 +83,53 @@ TEST(InputTest, BackspaceRestoresTheDots) {
 }
 
 TEST(InputTest, ReplyNeverOverrunsItsBuffer) {
-  // 100 characters into an 80-character buffer: 79 are kept and echoed, the rest ignored until
-  // Enter, so no key is left for the next question.
+  // 100 characters into an 80-character buffer: 79 are kept, the rest ignored until Enter, so
+  // no key is left for the next question.
   test::scripted(std::string(100, 'x') + "\r");
   EXPECT_EQ(prompt("Q: "), std::string(79, 'x'));
   EXPECT_EQ(kbhit(), 0);
-  EXPECT_EQ((wherey() - 11) * 80 + wherex(), 9 + 79);  // echoed up to the 79th only
   // Backspace still works on a full reply; the longest reply of all holds 255.
   test::scripted(std::string(300, 'y') + "\bz\r");
   EXPECT_EQ(prompt("Q: ", 1000), std::string(254, 'y') + "z");
   EXPECT_EQ(kbhit(), 0);
+}
+
+// A reply longer than the field once ran over the frame's border and into the rows below, and
+// its remains stayed there for later questions.
+TEST(InputTest, ALongReplyShowsItsEndWithinTheField) {
+  std::string digits;  // 0123456789012... so that what shows tells where it starts
+  for (int i = 0; i < 60; ++i) digits += static_cast<char>('0' + i % 10);
+  const std::string frame = "\u255e\u2550\u2550\u2550[Press any key]";
+  struct Case {
+    std::string keys;
+    std::string reply;
+    std::string shown;  // the field's 45 cells: "Q: " and the reply's last 42 characters
+  };
+  const Case cases[] = {
+      {digits.substr(0, 42) + "\r", digits.substr(0, 42), "Q: " + digits.substr(0, 42)},
+      {digits.substr(0, 43) + "\r", digits.substr(0, 43), "Q: " + digits.substr(1, 42)},
+      {digits + "\r", digits, "Q: " + digits.substr(18, 42)},
+      // Backspace brings the start back into sight, and the dots once the reply fits again.
+      {digits.substr(0, 44) + "\b\r", digits.substr(0, 43), "Q: " + digits.substr(1, 42)},
+      {digits.substr(0, 44) + "\b\b\r", digits.substr(0, 42), "Q: " + digits.substr(0, 42)},
+      {digits.substr(0, 43) + "\b\b\r", digits.substr(0, 41),
+       "Q: " + digits.substr(0, 41) + "\u00b7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    test::scripted(c.keys);
+    gotoxy(51, 11);
+    cputs("\xC6\xCD\xCD\xCD[Press any key]");
+    EXPECT_EQ(prompt("Q: "), c.reply);
+    EXPECT_EQ(test::row(11), "     " + c.shown + frame);
+    EXPECT_EQ(test::row(12), "");
+    EXPECT_LE(wherex(), 51);
+    EXPECT_EQ(wherey(), 11);
+  }
+  // A message that fills the field leaves no room: the reply is read, and shows nowhere.
+  test::scripted("abc\r");
+  EXPECT_EQ(prompt(std::string(45, 'M')), "abc");
+  EXPECT_EQ(test::row(11), "     " + std::string(45, 'M'));
 }
 
 TEST(InputTest, PromptnumberReadsADecimalNumber) {
