@@ -450,7 +450,7 @@ TEST(ImportTest, TheSummaryOneFigureALine) {
             "ports changed: 0\n"
             "sectors with warps from plots alone: 0\n"
             "sectors showing a port without figures: 1\n"
-            "lines rejected: 8 (1 do not fit a universe of 1000 sectors)\n"
+            "lines rejected: 8 (1 does not fit a universe of 1000 sectors)\n"
             "  " +
                 l +
                 ":5: Sector 3 has warps to sector(s) :  1 - x0\n"

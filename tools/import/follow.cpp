@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -229,9 +229,10 @@ std::string summary(const FollowOptions& o, const MergeState& m, const Totals& t
          !o.plots && f.plotonly > 0 ? " (not written without --plots)" : "");
   figure(out, "sectors showing a port without figures", f.portseen);
   figure(out, "lines rejected", t.rejected,
-         t.wrongsize > 0 ? " (" + std::to_string(t.wrongsize) + " do not fit a universe of " +
-                               std::to_string(sectors) + " sectors)"
-                         : "");
+         t.wrongsize > 0
+             ? " (" + std::to_string(t.wrongsize) + (t.wrongsize == 1 ? " does" : " do") +
+                   " not fit a universe of " + std::to_string(sectors) + " sectors)"
+             : "");
   for (const std::string& line : t.firstrejected) out += "  " + line + "\n";
   out += "size: " + std::to_string(sectors) + " sectors, " + why;
   if (sectors < kSectors) out += " (start warpnav with --sectors " + std::to_string(sectors) + ")";

@@ -313,8 +313,8 @@ ImportResult importlocked(const ImportOptions& opt, WriteFaults* faults, ImportR
          !opt.plots && f.plotonly > 0 ? " (not written without --plots)" : "");
   figure(out, "sectors showing a port without figures", f.portseen);
   figure(out, "lines rejected", rejected,
-         wrongsize > 0 ? " (" + std::to_string(wrongsize) + " do not fit a universe of " +
-                             std::to_string(n) + " sectors)"
+         wrongsize > 0 ? " (" + std::to_string(wrongsize) + (wrongsize == 1 ? " does" : " do") +
+                             " not fit a universe of " + std::to_string(n) + " sectors)"
                        : "");
   for (const std::string& line : firstrejected) out += "  " + line + "\n";
   out += "size: " + std::to_string(n) + " sectors, " + why;
@@ -381,9 +381,10 @@ bool lockforimport(const ImportOptions& opt, bool create, GameLock& lock, Import
     return false;
   }
   if (locked == LockResult::timedout) {
+    const int seconds = (opt.lockwaitms + 999) / 1000;
     r = fail(std::move(r), "another import of " + opt.game + " has held " + lockpath(opt.game) +
-                               " for " + std::to_string((opt.lockwaitms + 999) / 1000) +
-                               " seconds; nothing written");
+                               " for " + std::to_string(seconds) +
+                               (seconds == 1 ? " second" : " seconds") + "; nothing written");
     return false;
   }
   const std::string journal = journalpath(opt.game);
