@@ -465,6 +465,12 @@ RecordsWrite writerecords(const std::string& game, int sectors, bool plots,
   }
   takefiles(m, table, ports);
   for (const LogEvent& e : events) applyevent(m, e);
+  // A new game's files are made once they hold something: a port seen, a plot unused, is none.
+  const bool none = !pathexists(sct) && !pathexists(prt);
+  if (none &&
+      std::none_of(m.warps.begin(), m.warps.end(), [](const WarpList& l) { return l.count > 0; }) &&
+      std::none_of(m.ports.begin(), m.ports.end(), [](const PortSlot& p) { return p.has; }))
+    return w;
   w.figures = mergefigures(m);
   w.sectors = changedsectors(m);
   std::vector<OutFile> files;
