@@ -76,8 +76,8 @@ TEST(ReloadTest, WhatChangedAndHowItIsTold) {
 
 // The message names the sectors behind its first three counts, the fourth and later counted.
 TEST(ReloadTest, TheMessageNamesTheSectors) {
-  const Universe before = universeof(test::warpfile({"1 2", "2 1 3", "4 5"}),
-                                     test::portfile({"2 -1 1% 2 2% 3 3%"}));
+  const Universe before =
+      universeof(test::warpfile({"1 2", "2 1 3", "4 5"}), test::portfile({"2 -1 1% 2 2% 3 3%"}));
   const Universe after = universeof(test::warpfile({"1 2", "2 1 9", "3 1", "7 1", "8 1"}),
                                     test::portfile({"2 -1 1% 2 2% 3 3%", "5 -1 1% 2 2% 3 3%"}));
   ChangedSectors named;
@@ -93,8 +93,9 @@ TEST(ReloadTest, TheMessageNamesTheSectors) {
   const Universe none = universeof(test::warpfile({}), test::portfile({}));
   ChangedSectors all;
   const UniverseChanges grown = compareuniverses(none, wide, &all);
-  EXPECT_EQ(changesmessage(grown, all), "Files changed: sectors 10, 11, 12 and 18 more newly "
-                                        "explored\n");
+  EXPECT_EQ(changesmessage(grown, all),
+            "Files changed: sectors 10, 11, 12 and 18 more newly "
+            "explored\n");
 }
 
 // Replaces a file as an import does: a new file renamed over the old one.
