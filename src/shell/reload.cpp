@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/console/console.h"
+#include "universe/sectornames.h"
 
 namespace warpnav {
 namespace {
@@ -36,6 +37,17 @@ void part(std::string& out, long n, const char* one, const char* many) {
   out.append(std::to_string(n)).append(" ").append(n == 1 ? one : many);
 }
 
+// Sectors by number when they are known, else by their count: "sectors 12 and 40 newly explored".
+void sectors(std::string& out, long n, const std::vector<int>& list, const char* what) {
+  if (n == 0) return;
+  if (!out.empty()) out.append(", ");
+  if (list.empty())
+    out.append(std::to_string(n)).append(n == 1 ? " sector " : " sectors ");
+  else
+    out.append(sectornames(list)).append(" ");
+  out.append(what);
+}
+
 // A reader's message as one line: its lines joined, without the start-up's "Exiting."
 std::string oneline(std::string message) {
   for (const char* end : {"  Exiting.", " Exiting."})
@@ -47,15 +59,21 @@ std::string oneline(std::string message) {
 
 }  // namespace
 
-UniverseChanges compareuniverses(const Universe& before, const Universe& after) {
+UniverseChanges compareuniverses(const Universe& before, const Universe& after,
+                                 ChangedSectors* sectors) {
+  ChangedSectors ignored;
+  ChangedSectors& named = sectors ? *sectors : ignored;
   UniverseChanges c;
   const size_t n = std::max(before.warps.size(), after.warps.size());
   for (size_t k = 0; k < n; ++k) {
     const _warp* was = k < before.warps.size() && before.warps[k] ? &*before.warps[k] : nullptr;
     const _warp* is = k < after.warps.size() && after.warps[k] ? &*after.warps[k] : nullptr;
-    if (!was && is) ++c.explored;
-    if (was && !is) ++c.unexplored;
-    if (was && is && was->warp != is->warp) ++c.warpschanged;
+    const int sector = static_cast<int>(k) + 1;  // slot k holds sector k + 1
+    std::vector<int>* list = !was && is                           ? &named.explored
+                             : was && !is                         ? &named.unexplored
+                             : was && is && was->warp != is->warp ? &named.warpschanged
+                                                                  : nullptr;
+    if (list) list->push_back(sector);
   }
   const auto old = portfigures(before.ports), now = portfigures(after.ports);
   for (const auto& [sector, figures] : now) {
@@ -67,15 +85,18 @@ UniverseChanges compareuniverses(const Universe& before, const Universe& after) 
   }
   for (const auto& [sector, figures] : old)
     if (!now.count(sector)) ++c.portsremoved;
+  c.explored = static_cast<long>(named.explored.size());
+  c.unexplored = static_cast<long>(named.unexplored.size());
+  c.warpschanged = static_cast<long>(named.warpschanged.size());
   c.notes = !samenotes(before.notes, after.notes);
   return c;
 }
 
-std::string changesmessage(const UniverseChanges& c) {
+std::string changesmessage(const UniverseChanges& c, const ChangedSectors& named) {
   std::string parts;
-  part(parts, c.explored, "sector newly explored", "sectors newly explored");
-  part(parts, c.warpschanged, "sector with other warps", "sectors with other warps");
-  part(parts, c.unexplored, "sector no longer explored", "sectors no longer explored");
+  sectors(parts, c.explored, named.explored, "newly explored");
+  sectors(parts, c.warpschanged, named.warpschanged, "with other warps");
+  sectors(parts, c.unexplored, named.unexplored, "no longer explored");
   part(parts, c.portsadded, "port added", "ports added");
   part(parts, c.portschanged, "port changed", "ports changed");
   part(parts, c.portsremoved, "port removed", "ports removed");
@@ -96,8 +117,9 @@ bool followfiles(Session& session) {
   std::string message;
   if (r.ok()) {
     // A file rewritten with what it held (touched, saved unchanged) is not worth a word.
-    const UniverseChanges changes = compareuniverses(session.universe, fresh);
-    if (changes != UniverseChanges{}) message = changesmessage(changes);
+    ChangedSectors named;
+    const UniverseChanges changes = compareuniverses(session.universe, fresh, &named);
+    if (changes != UniverseChanges{}) message = changesmessage(changes, named);
     session.universe = std::move(fresh);
   } else {
     message =

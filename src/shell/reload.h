@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "shell/session.h"
 
@@ -17,10 +18,16 @@ struct UniverseChanges {
   bool notes = false;  // the notes differ
   bool operator==(const UniverseChanges&) const = default;
 };
-UniverseChanges compareuniverses(const Universe& before, const Universe& after);
-// The message line after a reload: "Files changed: 3 sectors newly explored, 1 port changed",
-// with its line feed.
-std::string changesmessage(const UniverseChanges& changes);
+// The sectors behind the first three counts, ascending.
+struct ChangedSectors {
+  std::vector<int> explored, unexplored, warpschanged;
+};
+UniverseChanges compareuniverses(const Universe& before, const Universe& after,
+                                 ChangedSectors* sectors = nullptr);
+// The message line after a reload, with its line feed: "Files changed: 3 sectors newly explored,
+// 1 port changed"; with `sectors`, they are named (three at most, the rest counted): "Files
+// changed: sectors 12, 40 and 41 newly explored, 1 port added".
+std::string changesmessage(const UniverseChanges& changes, const ChangedSectors& sectors = {});
 
 // When the files' stamps differ from the session's, loads them again (see loadlocked): on
 // success the session goes on with the new universe, on failure with the one it had, and the

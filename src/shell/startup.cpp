@@ -14,6 +14,7 @@
 #include "shell/menu.h"
 #include "shell/options.h"
 #include "shell/reload.h"
+#include "shell/waitfiles.h"
 #include "ui/pause.h"
 #include "universe/load.h"
 
@@ -67,7 +68,10 @@ int run(int argc, char** argv) {
     return line.status;
   }
   Session session;
-  const GameChoice game = choosegame(line.options.game, line.options.sectors);
+  GameChoice game = choosegame(line.options.game, line.options.sectors);
+  // Started beside a follower that has not written yet: the files are waited for, in a terminal.
+  if (::isatty(STDIN_FILENO) && filescoming(game.files) && waitforfiles(game.files, STDIN_FILENO))
+    game = choosegame(line.options.game, line.options.sectors);
   session.files = game.files;
 
   session.reload = line.options.reload;

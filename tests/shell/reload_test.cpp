@@ -74,6 +74,30 @@ TEST(ReloadTest, WhatChangedAndHowItIsTold) {
   }
 }
 
+// The message names the sectors behind its first three counts, the fourth and later counted.
+TEST(ReloadTest, TheMessageNamesTheSectors) {
+  const Universe before =
+      universeof(test::warpfile({"1 2", "2 1 3", "4 5"}), test::portfile({"2 -1 1% 2 2% 3 3%"}));
+  const Universe after = universeof(test::warpfile({"1 2", "2 1 9", "3 1", "7 1", "8 1"}),
+                                    test::portfile({"2 -1 1% 2 2% 3 3%", "5 -1 1% 2 2% 3 3%"}));
+  ChangedSectors named;
+  const UniverseChanges got = compareuniverses(before, after, &named);
+  EXPECT_EQ(got, (UniverseChanges{3, 1, 1, 1, 0, 0, false}));
+  EXPECT_EQ(changesmessage(got, named),
+            "Files changed: sectors 3, 7 and 8 newly explored, sector 2 with other warps, sector "
+            "4 no longer explored, 1 port added\n");
+
+  std::vector<std::string> many;
+  for (int s = 10; s <= 30; ++s) many.push_back(std::to_string(s) + " 1");
+  const Universe wide = universeof(test::warpfile(many), test::portfile({}));
+  const Universe none = universeof(test::warpfile({}), test::portfile({}));
+  ChangedSectors all;
+  const UniverseChanges grown = compareuniverses(none, wide, &all);
+  EXPECT_EQ(changesmessage(grown, all),
+            "Files changed: sectors 10, 11, 12 and 18 more newly "
+            "explored\n");
+}
+
 // Replaces a file as an import does: a new file renamed over the old one.
 void replace(const test::TempDir& dir, const std::string& name, const std::string& text) {
   dir.write(name + ".tmp", text);
@@ -126,7 +150,7 @@ TEST_F(ReloadRunTest, FilesReplacedBetweenTwoCommandsShowOnTheNext) {
   EXPECT_NE(b.pages[1].find("You have not explored sector 5."), std::string::npos) << b.pages[1];
   EXPECT_NE(b.pages[2].find("Warps out:       1      2      3"), std::string::npos) << b.pages[2];
   EXPECT_NE(b.pages[2].find("Report for sector 5"), std::string::npos) << b.pages[2];
-  EXPECT_EQ(b.reports, "Files changed: 1 sector newly explored, 1 port added\n");
+  EXPECT_EQ(b.reports, "Files changed: sector 5 newly explored, 1 port added\n");
 }
 
 TEST_F(ReloadRunTest, NotWithNoReload) {
@@ -153,7 +177,7 @@ TEST_F(ReloadRunTest, ABrokenFileKeepsTheOldUniverseUntilItChangesAgain) {
   EXPECT_EQ(b.reports,
             "Files changed but cannot be read, so the old ones stay in use: WARNING: Sector 1 is "
             "out of place! Warp data file is corrupt.\n"
-            "Files changed: 1 sector with other warps\n");
+            "Files changed: sector 2 with other warps\n");
   EXPECT_EQ(b.pages[1], b.pages[2]) << "the old universe stays";
   EXPECT_NE(b.pages[3].find("Warps out:       1      7"), std::string::npos) << b.pages[3];
 }
@@ -240,7 +264,7 @@ TEST(ReloadStartTest, TheBatchProgramShowsFilesReplacedBetweenTwoCommands) {
   EXPECT_NE(screens.find("Warps out:       1      2", second), std::string::npos) << screens;
   std::string err;
   readfile(errpath, err);
-  EXPECT_EQ(err, "Files changed: 1 sector newly explored\n");
+  EXPECT_EQ(err, "Files changed: sector 5 newly explored\n");
 }
 
 }  // namespace

@@ -316,6 +316,26 @@ TEST(ImportTest, SizeFromTheLogsTheFilesOrTheDefault) {
   }
 }
 
+// Without a settings screen, the first sector beyond the size is named once, with what to do,
+// and the summary counts the lines dropped.
+TEST(ImportTest, ASectorBeyondTheSizeIsSaidOnce) {
+  test::TempDir dir;
+  dir.write("g.sct", test::warpfile({"1 2", "2 1"}));
+  dir.write("s.log", "\r\n" + test::sectordisplay(12345, {12344, 12346}) +
+                         test::sectordisplay(23456, {1}) + test::sectordisplay(2, {1, 3}));
+  const ImportResult r = run(dir.file("g"), {dir.file("s.log")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "warpnav-import: " + dir.file("s.log") +
+                       ":3: sector 12345 is beyond the 1000 sectors of " + dir.file("g") +
+                       ": run with --sectors N (the game's size), or let the log show the "
+                       "game's settings screen\n");
+  EXPECT_NE(r.out.find("lines rejected: 4 (2 do not fit a universe of 1000 sectors)\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(figureof(r.out, "sectors newly explored"), 0);
+  EXPECT_EQ(figureof(r.out, "sectors whose warps changed"), 1);
+}
+
 TEST(ImportTest, SizeConflictsStopBeforeAnythingIsWritten) {
   struct Case {
     const char* what;
@@ -450,7 +470,7 @@ TEST(ImportTest, TheSummaryOneFigureALine) {
             "ports changed: 0\n"
             "sectors with warps from plots alone: 0\n"
             "sectors showing a port without figures: 1\n"
-            "lines rejected: 8 (1 do not fit a universe of 1000 sectors)\n"
+            "lines rejected: 8 (1 does not fit a universe of 1000 sectors)\n"
             "  " +
                 l +
                 ":5: Sector 3 has warps to sector(s) :  1 - x0\n"

@@ -1,5 +1,5 @@
 // The follower's loop: the log read from where it was, a new parser when it is truncated or
-// replaced, records kept until their write, writes spaced a second apart, inotify or a poll.
+// replaced, records kept until their write, writes spaced a second apart, inotify and a poll.
 #include "follow.h"
 
 #include <fcntl.h>
@@ -12,20 +12,32 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
 
 #include "import.h"
 #include "logparse.h"
+#include "universe/codepage.h"
 #include "universe/gamelock.h"
+#include "universe/portfile.h"
+#include "universe/sectornames.h"
+#include "universe/warpfile.h"
 #include "writer.h"
 
 namespace warpnav {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr size_t kPrint = 64;      // bytes of the log's start and of what precedes the offset kept
+constexpr int kStopLockMs = 3000;  // how long a stopping follower waits for the lock
+constexpr int kFallbackMs = 1000;  // the longest wait between two looks at the log
+constexpr size_t kShownRejected = 5;
 
 volatile sig_atomic_t stopping = 0;
 
@@ -59,33 +71,86 @@ std::string dirof(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The size when --sectors does not give it: the first settings screen the log holds now, else
-// the files' line counts, else the default.
-int settlesize(const FollowOptions& o) {
-  if (o.sectors) return o.sectors;
+bool regular(const struct stat& st) {
+  return S_ISREG(st.st_mode);
+}
+
+// Opens the log without blocking (a FIFO put in its place must not hang the follower); -1 when it
+// cannot be opened or is no regular file (`irregular` then says which).
+int openregular(const std::string& path, bool& irregular) {
+  irregular = false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !regular(st)) {
+    irregular = true;
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The size and why, when --sectors does not give it: the first settings screen the log holds
+// now, else the files' line counts, else the default. `guess` is set for a new game (neither
+// file exists) whose log shows no size yet: its first settings screen will set it.
+struct Size {
+  int sectors = kSectors;
+  std::string why;
+  bool guess = false;
+};
+
+Size settlesize(const FollowOptions& o) {
+  Size s;
+  if (o.sectors) {
+    s.sectors = o.sectors;
+    s.why = "from --sectors";
+    return s;
+  }
   LogParser p = makelogparser(kMaxSectors, true);
-  if (int fd = ::open(o.log.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+  bool irregular = false;
+  if (int fd = openregular(o.log, irregular); fd >= 0) {
     std::vector<char> buf(1 << 16);
     ssize_t n = 0;
     while (p.events.empty() && (n = ::read(fd, buf.data(), buf.size())) > 0)
       feedlog(p, std::string_view(buf.data(), static_cast<size_t>(n)));
     ::close(fd);
-    if (!p.events.empty()) return static_cast<int>(p.events.front().size);
+    if (!p.events.empty()) {
+      s.sectors = static_cast<int>(std::clamp<long>(p.events.front().size, 0, kMaxSectors + 1L));
+      s.why = "from the settings screen at " + printablename(o.log) + ":" +
+              std::to_string(p.events.front().line);
+      return s;
+    }
   }
   long most = 0;
+  std::string by;
+  bool any = false;
   for (const char* ext : {".sct", ".prt"}) {
     long lines = 0;
-    if (countlines(o.game + ext, lines)) most = std::max(most, lines);
+    struct stat st {};
+    if (::stat((o.game + ext).c_str(), &st) == 0) any = true;
+    if (countlines(o.game + ext, lines) && lines > most) {
+      most = lines;
+      by = o.game + ext;
+    }
   }
-  return most > 0 ? static_cast<int>(std::min<long>(most, kMaxSectors + 1L)) : kSectors;
+  if (most > 0) {
+    s.sectors = static_cast<int>(std::min<long>(most, kMaxSectors + 1L));
+    s.why = "from the line count of " + printablename(by);
+    return s;
+  }
+  s.why = "the default: neither the log nor the files tell";
+  s.guess = !any;
+  return s;
 }
 
-// The log as it is being read: the open file, which file it is, how far it was read.
+// The log as it is being read: the open file, which file it is, how far it was read, and its
+// first bytes and those before the offset, by which a log rewritten in place is known.
 struct FollowedLog {
   int fd = -1;
   dev_t device = 0;
   ino_t inode = 0;
   off_t offset = 0;
+  std::string head, tail;
 };
 
 void closelog(FollowedLog& f) {
@@ -93,15 +158,98 @@ void closelog(FollowedLog& f) {
   f = FollowedLog{};
 }
 
-bool openlog(const std::string& path, FollowedLog& f) {
-  f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (f.fd < 0) return false;
+void took(FollowedLog& f, std::string_view bytes) {
+  f.offset += static_cast<off_t>(bytes.size());
+  if (f.head.size() < kPrint) f.head.append(bytes.substr(0, kPrint - f.head.size()));
+  f.tail.append(bytes.size() > kPrint ? bytes.substr(bytes.size() - kPrint) : bytes);
+  if (f.tail.size() > kPrint) f.tail.erase(0, f.tail.size() - kPrint);
+}
+
+bool holds(int fd, off_t at, const std::string& bytes) {
+  if (bytes.empty()) return true;
+  std::string now(bytes.size(), '\0');
+  return ::pread(fd, now.data(), now.size(), at) == static_cast<ssize_t>(now.size()) &&
+         now == bytes;
+}
+
+// Whether the file still holds what was read of it: not truncated, nor written anew in place.
+bool unchanged(const FollowedLog& f, off_t size) {
+  if (size < f.offset) return false;
+  return holds(f.fd, 0, f.head) &&
+         holds(f.fd, f.offset - static_cast<off_t>(f.tail.size()), f.tail);
+}
+
+bool anyfile(const std::string& game) {
+  return pathexists(game + ".sct") || pathexists(game + ".prt");
+}
+
+// Reads the game's files as the follower starts, for the summary's comparison at its end; a file
+// that cannot be used counts as empty there.
+void readfiles(const std::string& game, int sectors, SectorTable& table, PortTree& ports) {
+  long lines = 0;
   struct stat st {};
-  ::fstat(f.fd, &st);
-  f.device = st.st_dev;
-  f.inode = st.st_ino;
-  f.offset = 0;
-  return true;
+  const std::string sct = game + ".sct", prt = game + ".prt";
+  if (::stat(sct.c_str(), &st) == 0 && regular(st) && countlines(sct, lines) && lines <= sectors)
+    if (!readwarps(sct, table, static_cast<int>(lines)).ok() || beyondwarps(table, sectors) != 0)
+      table = SectorTable{};
+  if (::stat(prt.c_str(), &st) == 0 && regular(st) && countlines(prt, lines) && lines <= sectors)
+    if (!readports(prt, ports, static_cast<int>(lines)).ok() || beyondports(ports, sectors) != 0)
+      ports = PortTree{};
+}
+
+void figure(std::string& out, const std::string& label, long value, const std::string& note = "") {
+  out += label + ": " + std::to_string(value) + note + "\n";
+}
+
+// What the whole run did, as a one-shot import of the log would tell it.
+struct Totals {
+  long lines = 0, records = 0, rejected = 0, wrongsize = 0, writes = 0;
+  std::vector<std::string> firstrejected;
+};
+
+std::string summary(const FollowOptions& o, const MergeState& m, const Totals& t, int sectors,
+                    const std::string& why) {
+  const MergeFigures f = mergefigures(m);
+  const MergeCounts& c = m.counts;
+  std::string out;
+  figure(out, "lines read", t.lines, " (1 log)");
+  figure(out, "warp records taken", c.warprecords);
+  figure(out, "port records taken", c.portrecords);
+  figure(out, "course plots", c.plots,
+         !o.plots && c.plots > 0 ? " (not used: --plots adds their warps)" : "");
+  if (o.plots) {
+    figure(out, "warps added from plots", c.plotwarps);
+    figure(out, "plot steps not added, seven warps already", c.plotfull);
+  }
+  figure(out, "sectors newly explored", f.explored);
+  figure(out, "sectors whose warps changed", f.changed);
+  figure(out, "ports added", f.portsadded);
+  figure(out, "ports changed", f.portschanged);
+  figure(out, "sectors with warps from plots alone", f.plotonly,
+         !o.plots && f.plotonly > 0 ? " (not written without --plots)" : "");
+  figure(out, "sectors showing a port without figures", f.portseen);
+  figure(out, "lines rejected", t.rejected,
+         t.wrongsize > 0
+             ? " (" + std::to_string(t.wrongsize) + (t.wrongsize == 1 ? " does" : " do") +
+                   " not fit a universe of " + std::to_string(sectors) + " sectors)"
+             : "");
+  for (const std::string& line : t.firstrejected) out += "  " + line + "\n";
+  out += "size: " + std::to_string(sectors) + " sectors, " + why;
+  if (sectors < kSectors) out += " (start warpnav with --sectors " + std::to_string(sectors) + ")";
+  out += "\n";
+  figure(out, "writes", t.writes);
+  return out;
+}
+
+// How to go on when the log shows a game of another size than the import's.
+std::string sizeadvice(const Size& size, long shown, const std::string& game) {
+  const std::string n = std::to_string(shown);
+  if (size.why == "from --sectors") return "run without --sectors, or with --sectors " + n;
+  if (size.why.starts_with("from the settings screen"))
+    return "the log shows two games: follow each under a game name of its own";
+  return "the files are of a game of " + std::to_string(size.sectors) + " sectors; run with " +
+         "--sectors " + n + " if they are this game's (they grow to its size), or give a new " +
+         "game name instead of " + printablename(game);
 }
 
 }  // namespace
@@ -116,90 +264,180 @@ std::string followline(const MergeFigures& f) {
 }
 
 int runfollow(const FollowOptions& o) {
-  const int sectors = settlesize(o);
+  const std::string logname = printablename(o.log);
+  // A FIFO, a device or a directory is no log: reading one would block, spin or show nothing.
+  if (struct stat st{}; ::stat(o.log.c_str(), &st) == 0 && !regular(st)) {
+    say(logname + " is not a regular file");
+    return 1;
+  }
+  Size size = settlesize(o);
+  int sectors = size.sectors;
   if (sectors < 1 || sectors > kMaxSectors) {
     say("the game has " +
         (sectors > kMaxSectors ? std::string("over 30000") : std::to_string(sectors)) +
         " sectors, as the log or the files say; warpnav reads 1 to 30000 (--sectors N sets it)");
     return 1;
   }
-  // SIGINT and SIGTERM are let through only while the loop waits, so none is missed.
+  // The stopping signals are let through only while the loop waits, so none is missed; a closed
+  // terminal (SIGHUP) stops it as Ctrl-C does, and a closed standard error does not kill it.
   sigset_t stops, waitmask;
   sigemptyset(&stops);
-  sigaddset(&stops, SIGINT);
-  sigaddset(&stops, SIGTERM);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, s);
   sigprocmask(SIG_BLOCK, &stops, &waitmask);
   struct sigaction sa {};
   sa.sa_handler = onstop;
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigdelset(&waitmask, SIGINT);
-  sigdelset(&waitmask, SIGTERM);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+    sigaction(s, &sa, nullptr);
+    sigdelset(&waitmask, s);
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+
+  // GAME.lock made at once: warpnav, started before the first write, knows the files are coming.
+  {
+    GameLock lock;
+    std::string ignored;
+    lockgame(o.game, LockKind::shared, LockWait{0, 0, {}}, true, lock, ignored);
+  }
 
   // The log's directory is watched: it tells of writes, and of the log replaced or made again.
+  // A log that is a link is watched in its own directory too, and the open file itself.
   const int notify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  const uint32_t dirmask =
+      IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE;
   const bool watched =
-      notify >= 0 && ::inotify_add_watch(notify, dirof(o.log).c_str(),
-                                         IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_CREATE |
-                                             IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE) >= 0;
+      notify >= 0 && ::inotify_add_watch(notify, dirof(o.log).c_str(), dirmask) >= 0;
+  if (notify >= 0)
+    if (char* real = ::realpath(o.log.c_str(), nullptr)) {
+      if (dirof(real) != dirof(o.log)) ::inotify_add_watch(notify, dirof(real).c_str(), dirmask);
+      std::free(real);
+    }
 
-  LogParser p = makelogparser(sectors);
+  auto newparser = [&] {
+    LogParser p = makelogparser(sectors);
+    p.takesize = size.guess;
+    return p;
+  };
+  LogParser p = newparser();
   FollowedLog log;
   std::vector<LogEvent> pending;
   bool retry = true;  // false after a failed write, until new records come
   Clock::time_point lastwrite{};
-  bool waitingsaid = false;
+  bool waitingsaid = false, beyondsaid = false;
   int status = 0;
   std::vector<char> buf(1 << 16);
+  Totals totals;
+  MergeState whole = makemerge(sectors, o.plots);
+  {
+    SectorTable table;
+    PortTree ports;
+    readfiles(o.game, sectors, table, ports);
+    takefiles(whole, table, ports);
+  }
 
-  auto flush = [&] {
-    if (pending.empty() || !retry) return;
+  // The lock, tried until it comes, `ms` pass or a stop is asked for (unless `final`).
+  auto takelock = [&](GameLock& lock, int ms, bool final, std::string& error) {
+    const auto start = Clock::now();
+    bool told = false;
+    for (;;) {
+      const LockResult r =
+          lockgame(o.game, LockKind::exclusive, LockWait{0, 0, {}}, true, lock, error);
+      if (r != LockResult::timedout) return r;
+      const auto waited =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+      if (waited >= ms || (stopping && !final)) return LockResult::timedout;
+      if (!told && waited >= 1000) {
+        told = true;
+        say("waiting for another import of " + o.game + " to finish");
+      }
+      timespec ts{0, 20 * 1000000L};
+      ::ppoll(nullptr, 0, &ts, &waitmask);
+    }
+  };
+  // Writes what is pending; false when it could not be written.
+  auto flush = [&](bool final) {
+    if (pending.empty() || !retry) return pending.empty();
     lastwrite = Clock::now();
-    LockWait wait;
-    wait.timeoutms = o.lockwaitms;
-    wait.notice = [&] { say("waiting for another import of " + o.game + " to finish"); };
+    const int ms = final ? std::min(o.lockwaitms, kStopLockMs) : o.lockwaitms;
     GameLock lock;
     std::string error;
-    const LockResult locked = lockgame(o.game, LockKind::exclusive, wait, true, lock, error);
+    const LockResult locked = takelock(lock, ms, final, error);
+    const std::string again = final ? "" : "; trying again at the next change";
     if (locked != LockResult::held) {
+      if (locked == LockResult::timedout && stopping && !final) return false;
       if (locked == LockResult::timedout)
-        error = "another import of " + o.game + " has held " + lockpath(o.game) + " for " +
-                std::to_string((o.lockwaitms + 999) / 1000) + " seconds";
-      say(timeofday() + "  " + error + "; trying again at the next change");
+        error = "another import of " + o.game + " holds " + lockpath(o.game);
+      say(timeofday() + "  " + error + again);
       retry = false;
-      return;
+      return false;
     }
     std::string done;
     if (std::string e = finishimport(journalpath(o.game), {o.game + ".sct", o.game + ".prt"}, done);
         !e.empty()) {
-      say(timeofday() + "  " + e + "; trying again at the next change");
+      say(timeofday() + "  " + e + again);
       retry = false;
-      return;
+      return false;
     }
     if (!done.empty()) say(done);
     const RecordsWrite w = writerecords(o.game, sectors, o.plots, pending);
     if (!w.error.empty()) {
-      say(timeofday() + "  " + w.error + "; the files are as they were; trying again at the next " +
-          "change");
+      say(timeofday() + "  " + w.error + "; the files are as they were" + again);
       retry = false;
-      return;
+      return false;
     }
     pending.clear();
-    if (w.written && !o.quiet)
-      std::fprintf(stderr, "%s  %s\n", timeofday().c_str(), followline(w.figures).c_str());
+    if (w.written) ++totals.writes;
+    if (w.written && !o.quiet) {
+      const std::string named = sectornames(w.sectors);
+      std::fprintf(stderr, "%s  %s%s\n", timeofday().c_str(),
+                   named.empty() ? "" : (named + ":  ").c_str(), followline(w.figures).c_str());
+    }
     std::fflush(stderr);
+    return true;
   };
   // Takes what the parser found; false when the log shows a game of another size.
   auto drain = [&] {
     for (LogEvent& e : p.events) {
+      if (e.kind == LogKind::size && size.guess) {
+        // A new game's first settings screen sizes it (the parser already reads on at it), unless
+        // files written at the guess are bigger than it.
+        size.guess = false;
+        const std::string at = logname + ":" + std::to_string(e.line);
+        if (p.sectors == e.size && (e.size >= sectors || !anyfile(o.game)) &&
+            resizemerge(whole, p.sectors)) {
+          sectors = p.sectors;
+          size = Size{sectors, "from the settings screen at " + at, false};
+          say(at + ": " + std::to_string(sectors) + " sectors, from the game's settings screen");
+          continue;
+        }
+      }
       if (e.kind == LogKind::size && e.size != sectors) {
-        say(o.log + ":" + std::to_string(e.line) + ": the game has " + std::to_string(e.size) +
-            " sectors, not the " + std::to_string(sectors) + " of the import");
+        say(logname + ":" + std::to_string(e.line) + ": the game has " + std::to_string(e.size) +
+            " sectors, not the " + std::to_string(sectors) + " of the import (" + size.why +
+            "): " + sizeadvice(size, e.size, o.game));
         p.events.clear();
         return false;
       }
+      if (e.kind == LogKind::rejected) {
+        ++totals.rejected;
+        if (e.wrongsize) ++totals.wrongsize;
+        if (totals.firstrejected.size() < kShownRejected) {
+          std::string text;
+          for (char c : std::string_view(e.text).substr(0, 100))
+            text += c >= 0x20 && c < 0x7f ? c : '?';
+          totals.firstrejected.push_back(logname + ":" + std::to_string(e.line) + ": " + text);
+        }
+        // Said at once, and once: every line beyond the size is lost until it is set right.
+        if (e.wrongsize && e.sector > 0 && !beyondsaid) {
+          beyondsaid = true;
+          say(logname + ":" + std::to_string(e.line) + ": sector " + std::to_string(e.sector) +
+              " is beyond the " + std::to_string(sectors) + " sectors of " + printablename(o.game) +
+              ": run with --sectors N (the game's size), or let the log show the game's settings "
+              "screen");
+        }
+      }
       if (e.kind == LogKind::warps || e.kind == LogKind::port || e.kind == LogKind::plot ||
           e.kind == LogKind::portseen) {
+        applyevent(whole, e);
         pending.push_back(std::move(e));
         retry = true;
       }
@@ -207,39 +445,59 @@ int runfollow(const FollowOptions& o) {
     p.events.clear();
     return true;
   };
+  auto readrest = [&] {
+    for (ssize_t n; (n = ::read(log.fd, buf.data(), buf.size())) > 0;) {
+      feedlog(p, std::string_view(buf.data(), static_cast<size_t>(n)));
+      took(log, std::string_view(buf.data(), static_cast<size_t>(n)));
+      if (!drain()) status = 1;
+    }
+  };
+  auto restart = [&] {
+    totals.lines += p.lines;
+    closelog(log);
+  };
 
   for (;;) {
-    // Where the log is: the same file grown, truncated, replaced by another, or gone.
+    // Where the log is: the same file grown, truncated or written anew, replaced, or gone.
     struct stat st {};
     const bool there = ::stat(o.log.c_str(), &st) == 0;
     if (log.fd >= 0 && there && (st.st_ino != log.inode || st.st_dev != log.device)) {
       // Replaced: what the old file still held is read first, then the new one from its start.
-      for (ssize_t n; (n = ::read(log.fd, buf.data(), buf.size())) > 0;)
-        feedlog(p, std::string_view(buf.data(), static_cast<size_t>(n)));
-      if (!drain()) status = 1;
-      closelog(log);
-    } else if (log.fd >= 0 && there && st.st_size < log.offset) {
-      closelog(log);  // truncated: from its start again
+      readrest();
+      restart();
+      if (!o.quiet) say(logname + " was replaced: reading the new one from its start");
+    } else if (log.fd >= 0 && there && !unchanged(log, st.st_size)) {
+      restart();
+      if (!o.quiet) say(logname + " was truncated: reading it again from the start");
     } else if (log.fd >= 0 && !there) {
       // Gone: what it held to the end is taken, and the name is waited for.
-      for (ssize_t n; (n = ::read(log.fd, buf.data(), buf.size())) > 0;)
-        feedlog(p, std::string_view(buf.data(), static_cast<size_t>(n)));
-      if (!drain()) status = 1;
-      closelog(log);
+      readrest();
+      restart();
     }
-    if (log.fd < 0 && there && openlog(o.log, log)) {
-      p = makelogparser(sectors);
-      waitingsaid = false;
-    } else if (log.fd < 0 && !waitingsaid) {
+    if (log.fd < 0 && there && status == 0) {
+      bool irregular = !regular(st);
+      if (!irregular) log.fd = openregular(o.log, irregular);
+      if (irregular) {
+        say(logname + " is not a regular file");
+        status = 1;
+      } else if (log.fd >= 0) {
+        struct stat opened {};
+        ::fstat(log.fd, &opened);
+        log.device = opened.st_dev;
+        log.inode = opened.st_ino;
+        if (notify >= 0)
+          ::inotify_add_watch(
+              notify, o.log.c_str(),
+              IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF);
+        p = newparser();
+        waitingsaid = false;
+      }
+    }
+    if (log.fd < 0 && status == 0 && !waitingsaid) {
       say("waiting for " + o.log + " to appear");
       waitingsaid = true;
     }
-    if (log.fd >= 0)
-      for (ssize_t n; (n = ::read(log.fd, buf.data(), buf.size())) > 0;) {
-        feedlog(p, std::string_view(buf.data(), static_cast<size_t>(n)));
-        log.offset += n;
-        if (!drain()) status = 1;
-      }
+    if (log.fd >= 0) readrest();
     if (status == 0 && !drain()) status = 1;
     if (stopping || status != 0) {
       if (status == 0) {
@@ -247,27 +505,36 @@ int runfollow(const FollowOptions& o) {
         drain();
       }
       retry = true;
-      flush();
+      const size_t left = pending.size();
+      if (!flush(true)) {
+        say(std::to_string(left) + (left == 1 ? " record" : " records") +
+            " not written: the files are as they were");
+        status = 1;
+      }
+      totals.lines += p.lines;
       closelog(log);
       if (notify >= 0) ::close(notify);
+      const std::string text = summary(o, whole, totals, sectors, size.why);
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      std::fflush(stdout);
       return status;
     }
     const auto sincewrite = Clock::now() - lastwrite;
-    if (!pending.empty() && retry && sincewrite >= std::chrono::seconds(1)) flush();
+    if (!pending.empty() && retry && sincewrite >= std::chrono::seconds(1)) flush(false);
+    if (stopping) continue;
 
-    // Wait: for the second between writes to pass, for the log to change, or for a signal.
-    int timeout = watched ? -1 : o.pollms;
+    // Wait: for the second between writes to pass, for the log to change, or for a signal; and
+    // never more than a second, for a change no watch tells of.
+    int timeout = watched ? kFallbackMs : o.pollms;
     if (!pending.empty() && retry) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::seconds(1) - (Clock::now() - lastwrite))
                             .count();
-      timeout = static_cast<int>(std::clamp<long long>(left, 0, 1000));
-      if (!watched) timeout = std::min(timeout, o.pollms);
+      timeout = std::min(timeout, static_cast<int>(std::clamp<long long>(left, 0, 1000)));
     }
     pollfd fds{notify, POLLIN, 0};
     timespec ts{timeout / 1000, (timeout % 1000) * 1000000L};
-    const int n =
-        ::ppoll(watched ? &fds : nullptr, watched ? 1 : 0, timeout < 0 ? nullptr : &ts, &waitmask);
+    const int n = ::ppoll(watched ? &fds : nullptr, watched ? 1 : 0, &ts, &waitmask);
     if (n > 0)
       while (::read(notify, buf.data(), buf.size()) > 0) {
       }

@@ -182,7 +182,10 @@ ImportResult importlocked(const ImportOptions& opt, WriteFaults* faults, ImportR
       why = "the default: neither the logs nor the files tell";
     }
   }
-  const int n = static_cast<int>(sectors);
+  // A new game whose logs cannot be looked through first (a pipe): its first settings screen
+  // sets the size as the one pass meets it.
+  bool guess = sectors == kSectors && !found && opt.sectors == 0 && !sct.exists && !prt.exists;
+  int n = static_cast<int>(sectors);
   for (const Existing* e : {&sct, &prt})
     if (e->exists && e->lines != n && e->lines > 0 && why.find(named(e->path)) == std::string::npos)
       why += "; " + named(e->path) + " had " + std::to_string(e->lines) + " lines";
@@ -218,23 +221,54 @@ ImportResult importlocked(const ImportOptions& opt, WriteFaults* faults, ImportR
   // The logs in the order given, each line in file order.
   long lines = 0, rejected = 0, wrongsize = 0, records = 0;
   std::vector<std::string> firstrejected;
+  bool beyondsaid = false;
   for (const std::string& log : opt.logs) {
     LogParser p = makelogparser(n);
+    p.takesize = guess;
     long here = 0;
     std::string stop;
     const std::string error = streamlog(log, p, [&] {
       for (const LogEvent& e : p.events) {
         switch (e.kind) {
           case LogKind::size:
+            if (guess) {
+              guess = false;
+              if (p.sectors == e.size && resizemerge(m, p.sectors)) {
+                n = p.sectors;
+                why = "from the settings screen at " + where(log, e.line);
+                break;
+              }
+            }
             if (e.size != n) {
               stop = where(log, e.line) + ": the game has " + std::to_string(e.size) +
-                     " sectors, not the " + std::to_string(n) + " of the import (" + why + ")";
+                     " sectors, not the " + std::to_string(n) + " of the import (" + why + "): " +
+                     (opt.sectors
+                          ? "run without --sectors, or with --sectors " + std::to_string(e.size)
+                      : why.starts_with("from the settings screen")
+                          ? std::string("the logs show two games: import each under a game "
+                                        "name of its own")
+                          : "the files are of a game of " + std::to_string(n) +
+                                " sectors; run with --sectors " + std::to_string(e.size) +
+                                " if they are this game's, or give a new game name");
               return false;
             }
             break;
           case LogKind::rejected:
             ++rejected;
             if (e.wrongsize) ++wrongsize;
+            // Said at once, and once: every line beyond the size is lost until it is set right.
+            if (e.wrongsize && e.sector > 0 && !beyondsaid) {
+              beyondsaid = true;
+              const std::string text =
+                  "warpnav-import: " + where(log, e.line) + ": sector " + std::to_string(e.sector) +
+                  " is beyond the " + std::to_string(n) + " sectors of " + named(opt.game) +
+                  ": run with --sectors N (the game's size), or let the log show the game's "
+                  "settings screen\n";
+              if (opt.notice)
+                opt.notice(text);
+              else
+                r.err += text;
+            }
             if (firstrejected.size() < kShown)
               firstrejected.push_back(where(log, e.line) + ": " + shown(e.text));
             break;
@@ -279,8 +313,8 @@ ImportResult importlocked(const ImportOptions& opt, WriteFaults* faults, ImportR
          !opt.plots && f.plotonly > 0 ? " (not written without --plots)" : "");
   figure(out, "sectors showing a port without figures", f.portseen);
   figure(out, "lines rejected", rejected,
-         wrongsize > 0 ? " (" + std::to_string(wrongsize) + " do not fit a universe of " +
-                             std::to_string(n) + " sectors)"
+         wrongsize > 0 ? " (" + std::to_string(wrongsize) + (wrongsize == 1 ? " does" : " do") +
+                             " not fit a universe of " + std::to_string(n) + " sectors)"
                        : "");
   for (const std::string& line : firstrejected) out += "  " + line + "\n";
   out += "size: " + std::to_string(n) + " sectors, " + why;
@@ -347,9 +381,10 @@ bool lockforimport(const ImportOptions& opt, bool create, GameLock& lock, Import
     return false;
   }
   if (locked == LockResult::timedout) {
+    const int seconds = (opt.lockwaitms + 999) / 1000;
     r = fail(std::move(r), "another import of " + opt.game + " has held " + lockpath(opt.game) +
-                               " for " + std::to_string((opt.lockwaitms + 999) / 1000) +
-                               " seconds; nothing written");
+                               " for " + std::to_string(seconds) +
+                               (seconds == 1 ? " second" : " seconds") + "; nothing written");
     return false;
   }
   const std::string journal = journalpath(opt.game);
@@ -430,7 +465,14 @@ RecordsWrite writerecords(const std::string& game, int sectors, bool plots,
   }
   takefiles(m, table, ports);
   for (const LogEvent& e : events) applyevent(m, e);
+  // A new game's files are made once they hold something: a port seen, a plot unused, is none.
+  const bool none = !pathexists(sct) && !pathexists(prt);
+  if (none &&
+      std::none_of(m.warps.begin(), m.warps.end(), [](const WarpList& l) { return l.count > 0; }) &&
+      std::none_of(m.ports.begin(), m.ports.end(), [](const PortSlot& p) { return p.has; }))
+    return w;
   w.figures = mergefigures(m);
+  w.sectors = changedsectors(m);
   std::vector<OutFile> files;
   for (auto [path, text] :
        {std::pair{&sct, warptext(m.warps)}, std::pair{&prt, porttext(m.ports)}}) {

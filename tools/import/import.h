@@ -47,7 +47,8 @@ ImportResult finishgame(const ImportOptions& options);
 struct RecordsWrite {
   std::string error;  // "" or why nothing was written
   MergeFigures figures;
-  bool written = false;  // false also when the records changed nothing
+  std::vector<int> sectors;  // whose warps or port changed, ascending
+  bool written = false;      // false also when the records changed nothing
 };
 RecordsWrite writerecords(const std::string& game, int sectors, bool plots,
                           const std::vector<LogEvent>& events);

@@ -100,12 +100,28 @@ int16_t quantity16(bool buys, long q) {
 
 // ---- events
 
+// The first number of a rejected line above the universe's size, or 0.
+int beyondin(std::string_view text, int sectors) {
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] < '0' || text[i] > '9') {
+      ++i;
+      continue;
+    }
+    long v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+      v = std::min(v * 10 + (text[i] - '0'), 1000000L);
+    if (v > sectors) return static_cast<int>(v);
+  }
+  return 0;
+}
+
 void reject(LogParser& p, long line, std::string_view text, bool wrongsize = false) {
   LogEvent e;
   e.kind = LogKind::rejected;
   e.line = line;
   e.text = std::string(text);
   e.wrongsize = wrongsize;
+  if (wrongsize) e.sector = beyondin(text, p.sectors);
   p.events.push_back(std::move(e));
 }
 void reject(LogParser& p, std::string_view text, Fit fit) {
@@ -272,6 +288,9 @@ void settings(LogParser& p, std::string_view s) {
   e.line = p.lines;
   e.size = sectors;
   p.events.push_back(std::move(e));
+  // A new game's first settings screen sizes it: the lines after it are read at its size.
+  if (p.takesize && sectors >= 1 && sectors <= kMaxSectors) p.sectors = static_cast<int>(sectors);
+  p.takesize = false;
 }
 
 // "Command [TL=00:00:00]:[2142] (?=Help)? : P": the sector the player is in.

@@ -46,7 +46,8 @@ struct LogEvent {
   PortFigures port;
   std::vector<int16_t> path;
   long size = 0;
-  // rejected: a sector outside 1..N, or a list laid out for a universe of another size.
+  // rejected: a sector outside 1..N, or a list laid out for a universe of another size;
+  // `sector` is then the first number of the line above N (0 when none is).
   bool wrongsize = false;
   std::string text;
   bool operator==(const LogEvent&) const = default;
@@ -56,6 +57,7 @@ struct LogEvent {
 struct LogParser {
   int sectors = kSectors;        // N: records must fit 1..N; lists are N's digit count wide
   bool sizeonly = false;         // look for the settings screen only (while N is not known)
+  bool takesize = false;         // N is a guess: the first settings screen sets it (a new game)
   std::vector<LogEvent> events;  // found so far, in log order; the caller may drain it
   long lines = 0;                // lines ended so far
   size_t examined = 0;           // bytes looked at, counted once per look: the reading's work

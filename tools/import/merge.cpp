@@ -50,6 +50,24 @@ MergeState makemerge(int sectors, bool plots) {
   return m;
 }
 
+bool resizemerge(MergeState& m, int sectors) {
+  const auto slots = static_cast<size_t>(sectors) + 1;
+  for (size_t s = 1; s < m.warps.size(); ++s) {
+    const WarpList& w = m.warps[s];
+    const bool used = w.count > 0 || m.ports[s].has || m.flags[s] != 0;
+    if (used && s >= slots) return false;
+    for (int k = 0; k < w.count; ++k)
+      if (w.warp[static_cast<size_t>(k)] > sectors) return false;
+  }
+  m.sectors = sectors;
+  m.oldwarps.resize(slots);
+  m.warps.resize(slots);
+  m.oldports.resize(slots);
+  m.ports.resize(slots);
+  m.flags.resize(slots);
+  return true;
+}
+
 int beyondwarps(const SectorTable& table, int sectors) {
   for (const auto& slot : table) {
     if (!slot) continue;
@@ -122,6 +140,14 @@ MergeFigures mergefigures(const MergeState& m) {
     if ((m.flags[s] & portnamed) && !is.has) ++f.portseen;
   }
   return f;
+}
+
+std::vector<int> changedsectors(const MergeState& m) {
+  std::vector<int> out;
+  for (size_t s = 1; s < m.warps.size(); ++s)
+    if (sorted(m.warps[s]) != sorted(m.oldwarps[s]) || m.ports[s] != m.oldports[s])
+      out.push_back(static_cast<int>(s));
+  return out;
 }
 
 }  // namespace warpnav

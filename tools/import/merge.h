@@ -48,6 +48,9 @@ struct MergeFigures {
 
 // An empty universe of `sectors` (1 to 30000) sectors.
 MergeState makemerge(int sectors, bool plots);
+// Gives the universe `sectors` sectors, keeping what it holds (a new game sized by its settings
+// screen); false, and nothing changed, when what it holds does not fit.
+bool resizemerge(MergeState& m, int sectors);
 // The first sector number above `sectors` that the table holds (a sector or a warp), or 0.
 int beyondwarps(const SectorTable& table, int sectors);
 // The first sector above `sectors` with a port in the tree, or 0.
@@ -59,5 +62,7 @@ void takefiles(MergeState& m, const SectorTable& table, const PortTree& ports);
 void applyevent(MergeState& m, const LogEvent& e);
 // Compares the state with what the files held.
 MergeFigures mergefigures(const MergeState& m);
+// The sectors whose warps or port differ from what the files held, ascending.
+std::vector<int> changedsectors(const MergeState& m);
 
 }  // namespace warpnav

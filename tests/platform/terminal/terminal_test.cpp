@@ -225,7 +225,7 @@ TEST_F(TerminalTest, FilesChangingAtTheMenuAreToldAndUsed) {
   dir_.write("t.sct.new", test::warpfile({"1 2", "2 1", "5 1 2"}));
   ASSERT_EQ(std::rename(dir_.file("t.sct.new").c_str(), dir_.file("t.sct").c_str()), 0);
   const auto changed = std::chrono::steady_clock::now();
-  ASSERT_TRUE(waitany("Files changed: 1 sector newly explored")) << last_;
+  ASSERT_TRUE(waitany("Files changed: sector 5 newly explored")) << last_;
   EXPECT_LE(std::chrono::steady_clock::now() - changed, std::chrono::milliseconds(2000));
   EXPECT_NE(row(11).find("Command: 1"), std::string::npos) << "the reply typed stays:\n" << last_;
   keys("Enter");
