@@ -372,8 +372,13 @@ int runreport(int argc, char** argv) {
     // The universe goes once the answer is made, so that writing it reuses its memory.
     Universe universe;
     std::vector<SkippedLine> skipped;
-    const LoadResult loaded =
-        loaduniverse(files, universe, r.sectors, {}, r.kind->skippedlines ? &skipped : nullptr);
+    // Read as warpnav reads the game: under its lock, so that an import's write is never seen
+    // half done, and with the same notices of a stuck or interrupted import.
+    std::string notices;
+    FilesStamp stamp;
+    const LoadResult loaded = loadlocked(files, universe, r.sectors, {}, notices, stamp, 2000,
+                                         r.kind->skippedlines ? &skipped : nullptr);
+    std::fputs(notices.c_str(), stderr);
     if (!loaded.ok()) {
       std::fputs(loaded.message.c_str(), stderr);
       if (!loaded.message.empty() && loaded.message.back() != '\n') std::fputc('\n', stderr);

@@ -169,14 +169,15 @@ FilesStamp stampfiles(const GameFiles& files) {
                        static_cast<unsigned long long>(st.st_ino),
                        static_cast<long long>(st.st_size),
                        static_cast<long long>(st.st_mtim.tv_sec),
-                       static_cast<long long>(st.st_mtim.tv_nsec)};
+                       static_cast<long long>(st.st_mtim.tv_nsec),
+                       true};
   }
   return out;
 }
 
 LoadResult loadlocked(const GameFiles& files, Universe& universe, int sectors,
                       const std::function<void(LoadStep)>& progress, std::string& notices,
-                      FilesStamp& stamp, int waitms) {
+                      FilesStamp& stamp, int waitms, std::vector<SkippedLine>* skipped) {
   const std::string& game = files.name;
   LockWait wait;
   wait.timeoutms = waitms;
@@ -188,12 +189,13 @@ LoadResult loadlocked(const GameFiles& files, Universe& universe, int sectors,
   // it first, so its appearance afterwards means the read is done again under the lock.
   const bool nolockfile = locked == LockResult::nofile;
   stamp = stampfiles(files);
-  LoadResult r = loaduniverse(files, universe, sectors, progress);
+  LoadResult r = loaduniverse(files, universe, sectors, progress, skipped);
   if (nolockfile && pathexists(lockpath(game))) {
     locked = lockgame(game, LockKind::shared, wait, false, lock, error);
     stamp = stampfiles(files);
     universe = Universe{};
-    r = loaduniverse(files, universe, sectors);
+    if (skipped) skipped->clear();
+    r = loaduniverse(files, universe, sectors, {}, skipped);
   }
   if (locked == LockResult::timedout) {
     const int seconds = (waitms + 999) / 1000;
