@@ -11,6 +11,7 @@
 
 #include "platform/console/backends.h"
 #include "report/write.h"
+#include "universe/codepage.h"
 #include "universe/text.h"
 
 namespace warpnav {
@@ -82,7 +83,8 @@ ReportCommandLine usageerror(const Kind* kind, const std::string& message) {
   ReportCommandLine line;
   line.stop = true;
   line.status = 2;
-  line.err = "warpnav-report: " + message + "\n" + reportusage(kind);
+  // The message may quote what was typed: its control bytes are shown escaped, never sent.
+  line.err = "warpnav-report: " + printablename(message) + "\n" + reportusage(kind);
   return line;
 }
 
