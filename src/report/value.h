@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -17,18 +18,19 @@ using List = std::vector<Value>;
 // Named fields in the order they are written.
 using Record = std::vector<Field>;
 
+// Its constructors are defined after Field: the variant's need a complete Field (clang insists).
 struct Value {
   std::variant<std::monostate, bool, long long, std::string, List, Record> data;
-  Value() = default;
-  Value(std::nullptr_t) {}
-  Value(bool b) : data(b) {}
-  Value(int n) : data(static_cast<long long>(n)) {}
-  Value(long n) : data(static_cast<long long>(n)) {}
-  Value(long long n) : data(n) {}
-  Value(std::string s) : data(std::move(s)) {}
-  Value(const char* s) : data(std::string(s)) {}
-  Value(List l) : data(std::move(l)) {}
-  Value(Record r) : data(std::move(r)) {}
+  Value();
+  Value(std::nullptr_t);
+  Value(bool b);
+  Value(int n);
+  Value(long n);
+  Value(long long n);
+  Value(std::string s);
+  Value(const char* s);
+  Value(List l);
+  Value(Record r);
   bool isnull() const { return std::holds_alternative<std::monostate>(data); }
 };
 
@@ -36,6 +38,17 @@ struct Field {
   std::string name;
   Value value;
 };
+
+inline Value::Value() = default;
+inline Value::Value(std::nullptr_t) {}
+inline Value::Value(bool b) : data(b) {}
+inline Value::Value(int n) : data(static_cast<long long>(n)) {}
+inline Value::Value(long n) : data(static_cast<long long>(n)) {}
+inline Value::Value(long long n) : data(n) {}
+inline Value::Value(std::string s) : data(std::move(s)) {}
+inline Value::Value(const char* s) : data(std::string(s)) {}
+inline Value::Value(List l) : data(std::move(l)) {}
+inline Value::Value(Record r) : data(std::move(r)) {}
 
 // A list of sector numbers (any integer container).
 template <typename Numbers>
