@@ -1,5 +1,5 @@
 // The result model of the reports: values that are null, bool, integer, string, a list of values
-// or a record of named fields, as JSON has them.
+// (or of plain numbers) or a record of named fields, as JSON has them.
 #pragma once
 
 #include <cstddef>
@@ -17,10 +17,13 @@ struct Field;
 using List = std::vector<Value>;
 // Named fields in the order they are written.
 using Record = std::vector<Field>;
+// A list of numbers kept as plain ints, written as a List of those numbers is: a list of
+// sectors costs 4 bytes a number, not a Value each.
+using Numbers = std::vector<int>;
 
 // Its constructors are defined after Field: the variant's need a complete Field (clang insists).
 struct Value {
-  std::variant<std::monostate, bool, long long, std::string, List, Record> data;
+  std::variant<std::monostate, bool, long long, std::string, List, Record, Numbers> data;
   Value();
   Value(std::nullptr_t);
   Value(bool b);
@@ -31,6 +34,7 @@ struct Value {
   Value(const char* s);
   Value(List l);
   Value(Record r);
+  Value(Numbers n);
   bool isnull() const { return std::holds_alternative<std::monostate>(data); }
 };
 
@@ -49,13 +53,14 @@ inline Value::Value(std::string s) : data(std::move(s)) {}
 inline Value::Value(const char* s) : data(std::string(s)) {}
 inline Value::Value(List l) : data(std::move(l)) {}
 inline Value::Value(Record r) : data(std::move(r)) {}
+inline Value::Value(Numbers n) : data(std::move(n)) {}
 
-// A list of sector numbers (any integer container).
-template <typename Numbers>
-Value numberlist(const Numbers& numbers) {
-  List l;
+// A list of sector numbers (any container of integers that fit an int).
+template <typename Container>
+Value numberlist(const Container& numbers) {
+  Numbers l;
   l.reserve(numbers.size());
-  for (auto n : numbers) l.emplace_back(static_cast<long long>(n));
+  for (auto n : numbers) l.push_back(static_cast<int>(n));
   return l;
 }
 // Code page 437 text (the notes) as a UTF-8 string value.

@@ -73,6 +73,14 @@ void jsonvalue(std::string& out, const Value& v) {
       out += ']';
     }
     void operator()(const Record& r) { jsonrecord(out, r); }
+    void operator()(const Numbers& l) {
+      out += '[';
+      for (size_t i = 0; i < l.size(); ++i) {
+        if (i) out += ", ";
+        appendnumber(out, l[i]);
+      }
+      out += ']';
+    }
   };
   std::visit(Visit{out}, v.data);
 }
@@ -97,6 +105,11 @@ void appenditem(std::string& out, const Value& v, char separator) {
       out += (*r)[i].name;
       out += '=';
       appenditem(out, (*r)[i].value, ',');
+    }
+  } else if (const auto* l = std::get_if<Numbers>(&v.data)) {
+    for (size_t i = 0; i < l->size(); ++i) {
+      if (i) out += separator;
+      appendnumber(out, (*l)[i]);
     }
   }
 }

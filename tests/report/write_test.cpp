@@ -177,6 +177,9 @@ void jsonvalue(std::string& out, const Value& v) {
       jsonvalue(out, (*l)[i]);
     }
     out += ']';
+  } else if (const auto* numbers = std::get_if<Numbers>(&v.data)) {
+    List l(numbers->begin(), numbers->end());
+    jsonvalue(out, l);
   } else {
     jsonrecord(out, std::get<Record>(v.data));
   }
