@@ -74,8 +74,8 @@ std::string basenameof(const std::string& path) {
 
 // Whether two directory paths are one directory, whatever way they are written.
 bool samedir(const std::string& a, const std::string& b) {
-  struct stat x {
-  }, y{};
+  struct stat x {};
+  struct stat y {};
   return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
          x.st_ino == y.st_ino;
 }
