@@ -53,7 +53,8 @@ int openlock(const std::string& game, bool create, std::string& error) {
   int fd = openregular(path, 0, 0, error);
   if (!error.empty()) return -1;
   if (fd >= 0 || errno != ENOENT || !create) {
-    if (fd < 0 && errno != ENOENT) error = "cannot open " + path + ": " + std::strerror(errno);
+    if (fd < 0 && errno != ENOENT)
+      error = "cannot open " + printablename(path) + ": " + std::strerror(errno);
     return fd;
   }
   const mode_t mode = lockmode(game);
@@ -64,7 +65,8 @@ int openlock(const std::string& game, bool create, std::string& error) {
     return fd;
   }
   if (errno == EEXIST) fd = openregular(path, 0, 0, error);
-  if (fd < 0 && error.empty()) error = "cannot make " + path + ": " + std::strerror(errno);
+  if (fd < 0 && error.empty())
+    error = "cannot make " + printablename(path) + ": " + std::strerror(errno);
   return fd;
 }
 
@@ -114,7 +116,7 @@ LockResult lockgame(const std::string& game, LockKind kind, const LockWait& wait
       return LockResult::held;
     }
     if (errno != EWOULDBLOCK && errno != EINTR) {
-      error = "cannot lock " + lockpath(game) + ": " + std::strerror(errno);
+      error = "cannot lock " + printablename(lockpath(game)) + ": " + std::strerror(errno);
       return LockResult::failed;
     }
     const auto waited =

@@ -197,17 +197,18 @@ LoadResult loadlocked(const GameFiles& files, Universe& universe, int sectors,
     if (skipped) skipped->clear();
     r = loaduniverse(files, universe, sectors, {}, skipped);
   }
+  const std::string name = printablename(game);
   if (locked == LockResult::timedout) {
     const int seconds = (waitms + 999) / 1000;
-    notices += "An import of " + game + " seems stuck: " + lockpath(game) + " was held for " +
-               std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
-               ", so the files were read anyway.\n";
+    notices += "An import of " + name + " seems stuck: " + printablename(lockpath(game)) +
+               " was held for " + std::to_string(seconds) +
+               (seconds == 1 ? " second" : " seconds") + ", so the files were read anyway.\n";
   } else if (locked == LockResult::failed)
     notices += error + "; the files were read without it.\n";
   if (pathexists(journalpath(game)))
-    notices += "An import of " + game +
+    notices += "An import of " + name +
                " was interrupted: the warp and port files may not match. Running warpnav-import " +
-               game + " finishes it.\n";
+               name + " finishes it.\n";
   return r;
 }
 

@@ -124,6 +124,12 @@ std::string readjournalfile(const std::string& journal, std::string& text, bool&
     ::close(fd);
     return printablename(journal) + " is not a regular file" + refuse;
   }
+  const std::string toobig = printablename(journal) + " is larger than any journal (" +
+                             std::to_string(kMaxJournal) + " bytes)" + refuse;
+  if (st.st_size > static_cast<off_t>(kMaxJournal)) {
+    ::close(fd);
+    return toobig;
+  }
   text.clear();
   char buf[4096];
   ssize_t n = 0;
@@ -138,9 +144,8 @@ std::string readjournalfile(const std::string& journal, std::string& text, bool&
     errno = readerrno;
     return why("cannot read", journal);
   }
-  if (text.size() > kMaxJournal)
-    return printablename(journal) + " is larger than any journal (" + std::to_string(kMaxJournal) +
-           " bytes)" + refuse;
+  // It may have grown since it was looked at.
+  if (text.size() > kMaxJournal) return toobig;
   return "";
 }
 
