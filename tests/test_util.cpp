@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 
 #include <cstdlib>
@@ -119,6 +120,21 @@ std::string pagerows(const std::string& page, int from, int to) {
     out += line;
   }
   return out;
+}
+
+FifoUnblocker::FifoUnblocker(std::string path)
+    : thread_([this, path = std::move(path)] {
+        while (!stop_) {
+          // Succeeds only while a reader has it open or waits in open.
+          const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+          if (fd >= 0) ::close(fd);
+          std::this_thread::sleep_for(std::chrono::milliseconds(fd >= 0 ? 50 : 5));
+        }
+      }) {}
+
+FifoUnblocker::~FifoUnblocker() {
+  stop_ = true;
+  thread_.join();
 }
 
 TempDir::TempDir() {

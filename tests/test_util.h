@@ -3,9 +3,11 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/console/backends.h"
@@ -110,6 +112,20 @@ inline constexpr bool kAddressSanitizer = true;
 #else
 inline constexpr bool kAddressSanitizer = false;
 #endif
+
+// While it lives, opens the pipe (FIFO) at `path` for writing whenever a reader waits on it and
+// closes it at once, so that code which wrongly waits to open it meets its end, not a hang.
+class FifoUnblocker {
+ public:
+  explicit FifoUnblocker(std::string path);
+  ~FifoUnblocker();
+  FifoUnblocker(const FifoUnblocker&) = delete;
+  FifoUnblocker& operator=(const FifoUnblocker&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 // Copies the example universe, examples/kesrun.*, into `dir` as kesrun.*; false if it is missing.
 bool writeexample(const TempDir& dir);

@@ -11,6 +11,7 @@
 
 #include "platform/console/backends.h"
 #include "report/write.h"
+#include "universe/codepage.h"
 #include "universe/text.h"
 
 namespace warpnav {
@@ -82,7 +83,8 @@ ReportCommandLine usageerror(const Kind* kind, const std::string& message) {
   ReportCommandLine line;
   line.stop = true;
   line.status = 2;
-  line.err = "warpnav-report: " + message + "\n" + reportusage(kind);
+  // The message may quote what was typed: its control bytes are shown escaped, never sent.
+  line.err = "warpnav-report: " + printablename(message) + "\n" + reportusage(kind);
   return line;
 }
 
@@ -372,8 +374,13 @@ int runreport(int argc, char** argv) {
     // The universe goes once the answer is made, so that writing it reuses its memory.
     Universe universe;
     std::vector<SkippedLine> skipped;
-    const LoadResult loaded =
-        loaduniverse(files, universe, r.sectors, {}, r.kind->skippedlines ? &skipped : nullptr);
+    // Read as warpnav reads the game: under its lock, so that an import's write is never seen
+    // half done, and with the same notices of a stuck or interrupted import.
+    std::string notices;
+    FilesStamp stamp;
+    const LoadResult loaded = loadlocked(files, universe, r.sectors, {}, notices, stamp, 2000,
+                                         r.kind->skippedlines ? &skipped : nullptr);
+    std::fputs(notices.c_str(), stderr);
     if (!loaded.ok()) {
       std::fputs(loaded.message.c_str(), stderr);
       if (!loaded.message.empty() && loaded.message.back() != '\n') std::fputc('\n', stderr);

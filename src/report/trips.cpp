@@ -86,9 +86,14 @@ std::string tripcheckloaded(const ReportInput& in) {
 
 std::vector<Record> tripkind(ReportInput& in) {
   const TripQuery q = tripquery(in.query);
-  const Trip trip = plantrip(in.universe.warps, q);
+  Trip trip = plantrip(in.universe.warps, q);
   List alternatives;
-  for (const SectorPath& other : trip.alternatives) alternatives.push_back(numberlist(other));
+  alternatives.reserve(trip.alternatives.size());
+  // Each trip's sectors given back once written as a value: the two forms are never all held.
+  for (SectorPath& other : trip.alternatives) {
+    alternatives.push_back(numberlist(other));
+    SectorPath().swap(other);
+  }
   Value nocourse;
   if (!trip.found) nocourse = List{trip.legfrom, trip.legto};
   return {Record{

@@ -73,6 +73,14 @@ void jsonvalue(std::string& out, const Value& v) {
       out += ']';
     }
     void operator()(const Record& r) { jsonrecord(out, r); }
+    void operator()(const Numbers& l) {
+      out += '[';
+      for (size_t i = 0; i < l.size(); ++i) {
+        if (i) out += ", ";
+        appendnumber(out, l[i]);
+      }
+      out += ']';
+    }
   };
   std::visit(Visit{out}, v.data);
 }
@@ -97,6 +105,11 @@ void appenditem(std::string& out, const Value& v, char separator) {
       out += (*r)[i].name;
       out += '=';
       appenditem(out, (*r)[i].value, ',');
+    }
+  } else if (const auto* l = std::get_if<Numbers>(&v.data)) {
+    for (size_t i = 0; i < l->size(); ++i) {
+      if (i) out += separator;
+      appendnumber(out, (*l)[i]);
     }
   }
 }
@@ -254,17 +267,24 @@ void JsonObject::pairs(std::string_view name, std::span<const std::pair<int, int
 std::string writecsv(const Document& doc) {
   const std::vector<std::string> columns = columnsof(doc);
   std::string out;
+  // A field holds no control byte but the line breaks a quoted one may hold (RFC 4180): the
+  // others show as blanks, as in the text format.
+  auto control = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && c != '\r' && c != '\n') || byte == 0x7F;
+  };
   eachcell(doc, columns, [&](size_t, size_t k, const std::string& cell) {
     if (k) out += ',';
-    if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+    const bool quoted = cell.find_first_of(",\"\r\n") != std::string::npos;
+    if (!quoted && std::none_of(cell.begin(), cell.end(), control)) {
       out += cell;
     } else {
-      out += '"';
+      if (quoted) out += '"';
       for (char c : cell) {
         if (c == '"') out += '"';
-        out += c;
+        out += control(c) ? ' ' : c;
       }
-      out += '"';
+      if (quoted) out += '"';
     }
     if (k + 1 == columns.size()) out += "\r\n";
   });

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "universe/codepage.h"
+
 namespace warpnav {
 namespace {
 
@@ -81,7 +83,8 @@ std::string optioncolumn(const OptionSpec& o) {
 CommandLine failed(CommandLine line, std::string message) {
   line.stop = true;
   line.status = 1;
-  line.err = "warpnav: " + message + "\n" + usageline();
+  // The message may quote what was typed: its control bytes are shown escaped, never sent.
+  line.err = "warpnav: " + printablename(message) + "\n" + usageline();
   return line;
 }
 

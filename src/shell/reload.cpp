@@ -6,10 +6,12 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "platform/console/console.h"
+#include "universe/codepage.h"
 #include "universe/sectornames.h"
 
 namespace warpnav {
@@ -107,11 +109,26 @@ std::string changesmessage(const UniverseChanges& c, const ChangedSectors& named
 
 bool followfiles(Session& session) {
   if (!session.reload) return false;
-  if (stampfiles(session.files) == session.stamp) return false;
+  const FilesStamp now = stampfiles(session.files);
+  if (now == session.stamp) return false;
   Universe fresh;
   std::string notices;
-  FilesStamp stamp{};
-  const LoadResult r = loadlocked(session.files, fresh, session.sectors, {}, notices, stamp);
+  FilesStamp stamp = now;
+  LoadResult r;
+  // A file that became a pipe or a device is not read between commands: the read could wait
+  // for ever for a writer, with the menu and Ctrl-C stuck behind it.
+  const std::string* paths[] = {&session.files.warps, &session.files.ports, &session.files.notes};
+  for (size_t k = 0; k < now.size() && r.ok(); ++k)
+    if (now[k].exists && !now[k].regular)
+      r = LoadResult{1, printablename(*paths[k]) + " is not a regular file"};
+  try {
+    if (r.ok()) r = loadlocked(session.files, fresh, session.sectors, {}, notices, stamp);
+  } catch (const std::bad_alloc&) {
+    // Files too big for the memory there is: the session goes on with what it has, as for
+    // files it cannot read.
+    fresh = Universe{};
+    r = LoadResult{1, "out of memory"};
+  }
   // A failed read is tried again only once the files change again, not every second.
   session.stamp = stamp;
   std::string message;

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <thread>
 
+#include "universe/codepage.h"
+
 namespace warpnav {
 namespace {
 
@@ -27,21 +29,44 @@ mode_t lockmode(const std::string& game) {
   return 0666 & ~mask;
 }
 
+// Opens the lock file without waiting and only when it is a regular file: a pipe put in its
+// place would hold every open up, a device may act on being opened.
+int openregular(const std::string& path, int flags, mode_t mode, std::string& error) {
+  const std::string notregular = printablename(path) + " is not a regular file";
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    error = notregular;
+    return -1;
+  }
+  const int fd = ::open(path.c_str(), flags | O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = notregular;
+    return -1;
+  }
+  return fd;
+}
+
 int openlock(const std::string& game, bool create, std::string& error) {
   const std::string path = lockpath(game);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  int fd = openregular(path, 0, 0, error);
+  if (!error.empty()) return -1;
   if (fd >= 0 || errno != ENOENT || !create) {
-    if (fd < 0 && errno != ENOENT) error = "cannot open " + path + ": " + std::strerror(errno);
+    if (fd < 0 && errno != ENOENT)
+      error = "cannot open " + printablename(path) + ": " + std::strerror(errno);
     return fd;
   }
   const mode_t mode = lockmode(game);
-  fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+  fd = openregular(path, O_CREAT | O_EXCL, mode, error);
+  if (!error.empty()) return -1;
   if (fd >= 0) {
     ::fchmod(fd, mode);  // the umask is not to narrow what the files allow
     return fd;
   }
-  if (errno == EEXIST) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) error = "cannot make " + path + ": " + std::strerror(errno);
+  if (errno == EEXIST) fd = openregular(path, 0, 0, error);
+  if (fd < 0 && error.empty())
+    error = "cannot make " + printablename(path) + ": " + std::strerror(errno);
   return fd;
 }
 
@@ -91,7 +116,7 @@ LockResult lockgame(const std::string& game, LockKind kind, const LockWait& wait
       return LockResult::held;
     }
     if (errno != EWOULDBLOCK && errno != EINTR) {
-      error = "cannot lock " + lockpath(game) + ": " + std::strerror(errno);
+      error = "cannot lock " + printablename(lockpath(game)) + ": " + std::strerror(errno);
       return LockResult::failed;
     }
     const auto waited =

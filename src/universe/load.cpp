@@ -169,14 +169,15 @@ FilesStamp stampfiles(const GameFiles& files) {
                        static_cast<unsigned long long>(st.st_ino),
                        static_cast<long long>(st.st_size),
                        static_cast<long long>(st.st_mtim.tv_sec),
-                       static_cast<long long>(st.st_mtim.tv_nsec)};
+                       static_cast<long long>(st.st_mtim.tv_nsec),
+                       true};
   }
   return out;
 }
 
 LoadResult loadlocked(const GameFiles& files, Universe& universe, int sectors,
                       const std::function<void(LoadStep)>& progress, std::string& notices,
-                      FilesStamp& stamp, int waitms) {
+                      FilesStamp& stamp, int waitms, std::vector<SkippedLine>* skipped) {
   const std::string& game = files.name;
   LockWait wait;
   wait.timeoutms = waitms;
@@ -188,24 +189,26 @@ LoadResult loadlocked(const GameFiles& files, Universe& universe, int sectors,
   // it first, so its appearance afterwards means the read is done again under the lock.
   const bool nolockfile = locked == LockResult::nofile;
   stamp = stampfiles(files);
-  LoadResult r = loaduniverse(files, universe, sectors, progress);
+  LoadResult r = loaduniverse(files, universe, sectors, progress, skipped);
   if (nolockfile && pathexists(lockpath(game))) {
     locked = lockgame(game, LockKind::shared, wait, false, lock, error);
     stamp = stampfiles(files);
     universe = Universe{};
-    r = loaduniverse(files, universe, sectors);
+    if (skipped) skipped->clear();
+    r = loaduniverse(files, universe, sectors, {}, skipped);
   }
+  const std::string name = printablename(game);
   if (locked == LockResult::timedout) {
     const int seconds = (waitms + 999) / 1000;
-    notices += "An import of " + game + " seems stuck: " + lockpath(game) + " was held for " +
-               std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
-               ", so the files were read anyway.\n";
+    notices += "An import of " + name + " seems stuck: " + printablename(lockpath(game)) +
+               " was held for " + std::to_string(seconds) +
+               (seconds == 1 ? " second" : " seconds") + ", so the files were read anyway.\n";
   } else if (locked == LockResult::failed)
     notices += error + "; the files were read without it.\n";
   if (pathexists(journalpath(game)))
-    notices += "An import of " + game +
+    notices += "An import of " + name +
                " was interrupted: the warp and port files may not match. Running warpnav-import " +
-               game + " finishes it.\n";
+               name + " finishes it.\n";
   return r;
 }
 

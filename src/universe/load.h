@@ -85,6 +85,7 @@ struct FileStamp {
   bool exists = false;
   unsigned long long device = 0, inode = 0;
   long long size = 0, seconds = 0, nanoseconds = 0;
+  bool regular = false;  // a regular file, which can be read again without waiting
   bool operator==(const FileStamp&) const = default;
 };
 // The stamps of the warp, port and note files, in that order.
@@ -95,8 +96,10 @@ FilesStamp stampfiles(const GameFiles& files);
 // wait for an import's lock lasts at most `waitms`; then the files are read anyway. `notices`
 // gets a line for the user when the lock could not be had, and when GAME.journal says that an
 // import was interrupted; `stamp` gets the files' stamps as read.
+// With `skipped`, the lines the readers skip are added there, as loaduniverse adds them.
 LoadResult loadlocked(const GameFiles& files, Universe& universe, int sectors,
                       const std::function<void(LoadStep)>& progress, std::string& notices,
-                      FilesStamp& stamp, int waitms = 2000);
+                      FilesStamp& stamp, int waitms = 2000,
+                      std::vector<SkippedLine>* skipped = nullptr);
 
 }  // namespace warpnav

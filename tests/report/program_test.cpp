@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "report/screens.h"
+#include "universe/gamelock.h"
 
 namespace warpnav {
 namespace {
@@ -119,6 +123,25 @@ const UsageCase kUsageCases[] = {
     {"SecondGame",
      {"stats", "kesrun", "other"},
      "unexpected argument 'other' after the game",
+     "usage:"},
+    // Regression: what was typed reached the terminal raw, its escape sequences acted on.
+    {"EscapesInAFormat",
+     {"--format", "\x1b]0;x\a", "stats", "kesrun"},
+     "--format must be json, csv or text, not '\\x1B]0;x\\x07'",
+     "usage:"},
+    {"EscapesInAKind", {"\x1b[2J", "kesrun"}, "unknown kind '\\x1B[2J'", "usage:"},
+    {"EscapesInAnOption",
+     {"stats", "--\x1b[2J", "kesrun"},
+     "unknown option '--\\x1B[2J' for stats",
+     "usage:"},
+    {"EscapesInAShortOption", {"-\x9b", "stats", "kesrun"}, "unknown option '-\\x9B'", "usage:"},
+    {"EscapesInAnArgument",
+     {"stats", "kesrun", "\x1b[2J"},
+     "unexpected argument '\\x1B[2J' after the game",
+     "usage:"},
+    {"EscapesInAValue",
+     {"sector", "--sector", "1\x01", "kesrun"},
+     "--sector needs a sector number from 1 to 1000, not '1\\x01'",
      "usage:"},
 };
 
@@ -249,6 +272,45 @@ TEST_F(ReportProgramTest, WriteFailureIsStatusOneWithAMessage) {
   const test::RunResult r = test::runwarpnav(dir.path, {"pockets", "kesrun"}, "", options);
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.err.starts_with("warpnav-report: cannot write the report: ")) << r.err;
+}
+
+// Regression: the report read the files without GAME.lock, so that during imports it mixed the
+// warp file of one write with the port file of another, and never told of an interrupted one.
+TEST_F(ReportProgramTest, LoadsAsWarpnavDoesUnderTheLockWithItsNotices) {
+  const test::RunResult plain = runreport(dir.path, {"stats", "kesrun"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.err, "");
+  EXPECT_FALSE(pathexists(dir.file("kesrun.lock"))) << "a reader makes no lock file";
+
+  GameLock import;
+  std::string error;
+  LockWait now;
+  now.timeoutms = 0;
+  ASSERT_EQ(lockgame(dir.file("kesrun"), LockKind::exclusive, now, true, import, error),
+            LockResult::held);
+  std::atomic<bool> done{false};
+  test::RunResult during;
+  std::thread report([&] {
+    during = runreport(dir.path, {"stats", "kesrun"});
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(done) << "the report waits while an import holds the lock";
+  import = GameLock{};
+  report.join();
+  EXPECT_EQ(during.status, 0);
+  EXPECT_EQ(during.out, plain.out);
+  EXPECT_EQ(during.err, "");
+
+  dir.write("kesrun.journal", "whatever\n");
+  const test::RunResult cut = runreport(dir.path, {"stats", "kesrun"});
+  const test::RunResult warpnav = test::runwarpnav(dir.path, {"kesrun"}, "\n0\n");
+  EXPECT_EQ(cut.status, 0);
+  EXPECT_EQ(cut.out, plain.out);
+  EXPECT_EQ(cut.err,
+            "An import of kesrun was interrupted: the warp and port files may not match. Running "
+            "warpnav-import kesrun finishes it.\n");
+  EXPECT_EQ(cut.err, warpnav.err);
 }
 
 }  // namespace

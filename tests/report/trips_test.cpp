@@ -2,6 +2,7 @@
 // finder's distance tables, and their bad input (status 2, the option named, nothing written).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "navigation/route.h"
@@ -298,6 +299,59 @@ TEST(ReportTripsBadInputTest, FlagsTakeNoValueWhereverTheyStand) {
   EXPECT_EQ(a.status, 0) << a.err;
   EXPECT_EQ(a.out, b.out);
   EXPECT_NE(a.out.find("sector"), std::string::npos);
+}
+
+// Regression: 16 stops and 100 alternatives over 30,000 sectors of diamonds (each diamond
+// doubling the courses) took 3.1 GB, about 120 bytes for every number written; the answer is
+// now kept at a few bytes a number, so that the run fits well under 1.5 GB of address space
+// (its output is 150 to 180 MB). The peak itself is measured in bench/.
+TEST(ReportTripsMemoryTest, ManyLongAlternativesFitInAFewTimesTheirOutput) {
+  if (test::kAddressSanitizer) GTEST_SKIP() << "address space limits do not work under ASan";
+  constexpr int kSectors = 30000;
+  std::vector<std::vector<int>> warps(kSectors + 1);
+  auto link = [&](int a, int b) {
+    warps[static_cast<size_t>(a)].push_back(b);
+    warps[static_cast<size_t>(b)].push_back(a);
+  };
+  for (int top = 1; top + 3 <= kSectors; top += 3) {
+    link(top, top + 1);
+    link(top, top + 2);
+    link(top + 1, top + 3);
+    link(top + 2, top + 3);
+  }
+  std::string sct, prt;
+  for (int s = 1; s <= kSectors; ++s) {
+    std::vector<int>& w = warps[static_cast<size_t>(s)];
+    std::sort(w.begin(), w.end());
+    sct += std::to_string(s);
+    if (w.empty()) sct += " 0";
+    for (int t : w) sct += " " + std::to_string(t);
+    sct += "\n";
+    prt += std::to_string(s) + " 0\n";
+  }
+  test::TempDir dir;
+  dir.write("d.sct", sct);
+  dir.write("d.prt", prt);
+  // Stops at the far ends in turn: every leg crosses most of the chain.
+  std::vector<int> via;
+  for (int k = 0; k < 8; ++k) {
+    via.push_back(3 * (9990 - 300 * k) + 1);
+    via.push_back(3 * (300 + 300 * k) + 1);
+  }
+  test::RunOptions limited;
+  limited.program = WARPNAV_REPORT_PATH;
+  limited.addresslimit = 1536UL << 20;
+  limited.stdoutpath = "/dev/null";
+  for (const char* format : {"text", "json", "csv"}) {
+    SCOPED_TRACE(format);
+    const test::RunResult r =
+        test::runwarpnav(dir.path,
+                         {"--format", format, "trip", "--from", "1", "--to", "29998", "--via",
+                          joined(via), "--alternatives", "100", "d"},
+                         "", limited);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 }  // namespace

@@ -75,6 +75,31 @@ TEST(ReportWriteTest, CsvQuotesOnlyTheFieldsThatNeedIt) {
             "4,\"two\r\nlines\",,\r\n");
 }
 
+// Regression: a note's ESC and other control bytes went out raw, inside quotes or not; a field
+// holds none but a quoted field's line breaks, the others blanks as the text format shows them.
+TEST(ReportWriteTest, CsvFieldsHoldNoControlBytes) {
+  Document d = sample();
+  d.columns = {"sector", "text"};
+  d.results = {
+      Record{{"sector", 1},
+             {"text",
+              "esc\x1b[2J\x01"
+              "end"}},
+      Record{{"sector", 2}, {"text", "tab\tdel\x7f, quoted"}},
+      Record{{"sector", 3}, {"text", "\x1b\"q\"\r\n"}},
+  };
+  EXPECT_EQ(writecsv(d),
+            "sector,text\r\n"
+            "1,esc [2J end\r\n"
+            "2,\"tab del , quoted\"\r\n"
+            "3,\" \"\"q\"\"\r\n\"\r\n");
+  d.columns = {"text"};
+  d.results = {Record{{"text",
+                       "esc\x1b[2J\x01"
+                       "end"}}};
+  EXPECT_EQ(writetext(d), "text\nesc [2J end\n") << "as the text format shows them";
+}
+
 TEST(ReportWriteTest, TextAlignsNumbersRightAndWordsLeft) {
   Document d = sample();
   d.columns = {"sector", "path", "class", "note"};
@@ -152,6 +177,9 @@ void jsonvalue(std::string& out, const Value& v) {
       jsonvalue(out, (*l)[i]);
     }
     out += ']';
+  } else if (const auto* numbers = std::get_if<Numbers>(&v.data)) {
+    List l(numbers->begin(), numbers->end());
+    jsonvalue(out, l);
   } else {
     jsonrecord(out, std::get<Record>(v.data));
   }

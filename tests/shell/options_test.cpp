@@ -114,6 +114,12 @@ TEST(OptionsTest, ErrorsGiveTheMessageAndTheUsageLine) {
       {{"--sectors", "-5"}, "--sectors needs a number of sectors from 1 to 30000, not '-5'"},
       {{"--sectors", "99999999999999999999"},
        "--sectors needs a number of sectors from 1 to 30000, not '99999999999999999999'"},
+      // Regression: what was typed reached the terminal raw, its escape sequences acted on.
+      {{"--map", "\x1b[2J", "g"},
+       "--map must be auto, text, symbols, sixel, kitty or iterm, not '\\x1B[2J'"},
+      {{"--\x1b]0;x\a"}, "unknown option '--\\x1B]0;x\\x07'"},
+      {{"-\x9b"}, "unknown option '-\\x9B'"},
+      {{"--sectors", "5\r"}, "--sectors needs a number of sectors from 1 to 30000, not '5\\x0D'"},
   };
   for (const Case& c : cases) {
     std::string shown;

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "platform/console/backends.h"
 #include "shell/startup.h"
@@ -180,6 +182,54 @@ TEST_F(ReloadRunTest, ABrokenFileKeepsTheOldUniverseUntilItChangesAgain) {
             "Files changed: sector 2 with other warps\n");
   EXPECT_EQ(b.pages[1], b.pages[2]) << "the old universe stays";
   EXPECT_NE(b.pages[3].find("Warps out:       1      7"), std::string::npos) << b.pages[3];
+}
+
+// Regression: a data file replaced by a pipe while warpnav waited at the menu held the reload
+// (and Ctrl-C) up for ever. It is refused as an unreadable file is, without being opened.
+TEST_F(ReloadRunTest, AFileReplacedByAPipeKeepsTheOldUniverse) {
+  // Should the pipe be opened, that open ends instead of hanging.
+  test::FifoUnblocker unblock(dir.file("g.sct"));
+  HeadlessBackend& b = run(kTwoReports, [&](size_t key) {
+    if (key != kSecondPause) return;
+    ASSERT_EQ(::unlink(dir.file("g.sct").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.file("g.sct").c_str(), 0600), 0);
+  });
+  ASSERT_EQ(b.pages.size(), 3u);
+  EXPECT_EQ(b.pages[1], b.pages[2]) << "the old universe stays";
+  EXPECT_EQ(b.reports, "Files changed but cannot be read, so the old ones stay in use: " +
+                           dir.file("g.sct") + " is not a regular file\n");
+}
+
+// Regression: a note file too big for the memory there is, met at a reload, ended the session
+// ("out of memory") where a file that cannot be read keeps the old universe. Run in a child
+// under an address space limit, which the sanitizers' own reservations do not fit in.
+TEST_F(ReloadRunTest, AFileTooBigForTheMemoryKeepsTheOldUniverse) {
+  if (test::kAddressSanitizer) GTEST_SKIP() << "no address space limit under the sanitizers";
+  test::TempDir out;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    session.files = gamefiles(dir.file("g"));
+    session.reload = true;
+    if (loadsession(session) != 0) _exit(3);
+    auto backend = std::make_unique<HeadlessBackend>([] { return -1; });
+    HeadlessBackend& b = *backend;
+    setbackend(std::move(backend));
+    resetconsole();
+    // 2 GB of notes, none of them on the disk.
+    const int fd = ::open(dir.file("g.not").c_str(), O_WRONLY | O_TRUNC);
+    if (fd < 0 || ::ftruncate(fd, 2L << 30) != 0) _exit(4);
+    ::close(fd);
+    const rlimit limit{1L << 30, 1L << 30};
+    ::setrlimit(RLIMIT_AS, &limit);
+    const bool loaded = followfiles(session);
+    std::FILE* f = std::fopen(out.file("reports").c_str(), "w");
+    std::fputs(b.reports.c_str(), f);
+    std::fclose(f);
+    _exit(!loaded && getsector(session.universe.warps, 2) ? 0 : 5);
+  }
+  EXPECT_EQ(test::reap(pid), 0);
+  EXPECT_EQ(test::slurp(out.file("reports")),
+            "Files changed but cannot be read, so the old ones stay in use: out of memory\n");
 }
 
 // Command 12 reads the notes itself: they show on the next command, and the note file it

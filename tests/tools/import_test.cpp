@@ -880,5 +880,44 @@ TEST(ImportToolTest, GameAloneFinishesAnInterruptedImport) {
   EXPECT_EQ(snapshot(dir.path), want);
 }
 
+// Regression: with GAME.lock removed after an interrupted import, "nothing to finish" was said
+// while warpnav kept asking for the import to be finished.
+TEST(ImportToolTest, GameAloneFinishesAJournalWhoseLockFileHasGone) {
+  test::TempDir dir;
+  dir.write("g.sct", "old\n");
+  dir.write("g.prt", "old ports\n");
+  dir.write("g.prt.import-new", "new ports\n");
+  ASSERT_EQ(writejournal(dir.file("g.journal"), {{"g.prt", "g.prt.import-new", "", false}}), "");
+  const ToolRun r = runtool(dir.path, {"g"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "warpnav-import: finished an interrupted import: g.prt\n");
+  EXPECT_EQ(test::slurp(dir.file("g.prt")), "new ports\n");
+  EXPECT_FALSE(pathexists(dir.file("g.journal")));
+}
+
+// Regression: a pipe as GAME.lock or GAME.journal held every import up for ever. Each is refused
+// with a message, nothing written, the pipe left where it is.
+TEST(ImportToolTest, ALockOrJournalThatIsAPipeIsRefusedAtOnce) {
+  for (const char* name : {"g.lock", "g.journal"}) {
+    for (const bool withlogs : {false, true}) {
+      SCOPED_TRACE(testing::Message() << name << (withlogs ? " with a log" : " alone"));
+      test::TempDir dir;
+      dir.write("g.sct", test::warpfile({"1 2", "2 1"}));
+      dir.write("g.prt", test::portfile({}));
+      dir.write("s.log", test::sectordisplay(5, {1, 2}));
+      if (std::string(name) == "g.journal") dir.write("g.lock", "");
+      ASSERT_EQ(::mkfifo(dir.file(name).c_str(), 0600), 0);
+      const auto before = snapshot(dir.path);
+      const ToolRun r = runtool(dir.path, withlogs ? std::vector<std::string>{"g", "s.log"}
+                                                   : std::vector<std::string>{"g"});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_TRUE(
+          r.err.starts_with(std::string("warpnav-import: ") + name + " is not a regular file"))
+          << r.err;
+      EXPECT_EQ(snapshot(dir.path), before);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace warpnav

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -120,18 +121,27 @@ TEST(ImportLockTest, TwoImportsStartedTogetherBothLand) {
 
 // The state an import may be killed in: files of 1000 sectors with backups, and a log that
 // changes both.
+void oldfiles(const std::string& dir) {
+  auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(dir + "/" + name, std::ios::binary) << text;
+  };
+  write("g.sct", test::warpfile({"1 2", "2 1"}));
+  write("g.prt", test::portfile({"2 -1 1% 2 2% 3 3%"}));
+  write("g.sct~", "older\n");
+  write("s.log", sectorslog(100, 160, 3));
+}
 void oldfiles(const test::TempDir& dir) {
-  dir.write("g.sct", test::warpfile({"1 2", "2 1"}));
-  dir.write("g.prt", test::portfile({"2 -1 1% 2 2% 3 3%"}));
-  dir.write("g.sct~", "older\n");
-  dir.write("s.log", sectorslog(100, 160, 3));
+  oldfiles(dir.path);
 }
 
 // After a kill and the next import (which finishes or undoes it): the old pair or the new pair.
-void expectwhole(const test::TempDir& dir, const Pair& before, const Pair& after) {
-  const Pair now = pairof(dir.path);
+void expectwhole(const std::string& dir, const Pair& before, const Pair& after) {
+  const Pair now = pairof(dir);
   EXPECT_TRUE(now == before || now == after) << "a pair from two imports";
-  expectnoleftovers(dir.path);
+  expectnoleftovers(dir);
+}
+void expectwhole(const test::TempDir& dir, const Pair& before, const Pair& after) {
+  expectwhole(dir.path, before, after);
 }
 
 // The files a whole import of s.log writes over oldfiles().
@@ -184,23 +194,33 @@ TEST(ImportLockTest, AKillAtEverySystemCallOfTheWriteLeavesAWholePair) {
   if (!test::kAddressSanitizer)
     calls.insert(calls.end(), {"openat", "write", "close", "newfstatat"});
   int kills = 0;
-  for (const std::string& call : calls) {
-    auto it = counts.find(call);
-    if (it == counts.end()) continue;
-    for (int when = 1; when <= it->second; ++when) {
-      SCOPED_TRACE(testing::Message() << call << " call " << when);
-      test::TempDir dir;
-      oldfiles(dir);
-      const std::string inject = "inject=" + call + ":signal=KILL:when=" + std::to_string(when);
-      const int rc =
-          reap(spawn(dir.path, {"env", kNoLeakCheck, "strace", "-f", "-qq", "-o", "/dev/null", "-e",
-                                "trace=" + call, "-e", inject, WARPNAV_IMPORT_PATH, "g", "s.log"}));
-      if (rc != 0) ++kills;
-      ASSERT_EQ(importtool(dir.path, {"g"}), 0);
-      expectwhole(dir, before, after);
+  // The import killed in play/ is finished there, or from the directory above it (regression:
+  // the journal's names were read against the finisher's directory, leaving a mixed pair).
+  for (const bool fromabove : {false, true}) {
+    for (const std::string& call : calls) {
+      auto it = counts.find(call);
+      if (it == counts.end()) continue;
+      for (int when = 1; when <= it->second; ++when) {
+        SCOPED_TRACE(testing::Message()
+                     << call << " call " << when << (fromabove ? ", above" : ""));
+        test::TempDir top;
+        const std::string dir = top.file("play");
+        std::filesystem::create_directory(dir);
+        oldfiles(dir);
+        const std::string inject = "inject=" + call + ":signal=KILL:when=" + std::to_string(when);
+        const int rc =
+            reap(spawn(dir, {"env", kNoLeakCheck, "strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                             "trace=" + call, "-e", inject, WARPNAV_IMPORT_PATH, "g", "s.log"}));
+        if (rc != 0) ++kills;
+        if (fromabove)
+          ASSERT_EQ(importtool(top.path, {"play/g"}), 0);
+        else
+          ASSERT_EQ(importtool(dir, {"g"}), 0);
+        expectwhole(dir, before, after);
+      }
     }
   }
-  EXPECT_GT(kills, 20) << "the kills reached the import";
+  EXPECT_GT(kills, 40) << "the kills reached the import";
 }
 
 // Kills at random moments of imports of a bigger universe, whose write takes a while.

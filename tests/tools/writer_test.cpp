@@ -7,10 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
 #include "test_util.h"
+#include "universe/gamelock.h"
 #include "universe/portfile.h"
 #include "universe/text.h"
 #include "universe/warpfile.h"
@@ -261,6 +264,195 @@ TEST(WriterTest, ASymbolicLinkKeepsLeadingToTheReplacedFile) {
   EXPECT_EQ(slurp(dir.file("real/g.sct~")), "old warps\n");
   EXPECT_EQ(names(dir.path), (std::set<std::string>{"g.sct", "real"}));
   EXPECT_EQ(names(dir.file("real")), (std::set<std::string>{"g.sct", "g.sct~"}));
+}
+
+// Every file under `dir` (its path below `dir`) with its content; a link as "-> TARGET".
+std::map<std::string, std::string> tree(const std::string& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    const std::string name = std::filesystem::relative(e.path(), dir).string();
+    if (e.is_symlink())
+      out[name] = "-> " + std::filesystem::read_symlink(e.path()).string();
+    else if (e.is_regular_file())
+      out[name] = slurp(e.path().string());
+    else if (!e.is_directory())
+      out[name] = "<special>";
+  }
+  return out;
+}
+
+// The working directory changed for one scope.
+struct InDirectory {
+  explicit InDirectory(const std::string& dir) : old(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~InDirectory() { std::filesystem::current_path(old); }
+  std::filesystem::path old;
+};
+
+std::string journaltext(const std::vector<JournalEntry>& entries) {
+  std::string text = std::string(kJournalHeader) + "\n";
+  for (const JournalEntry& e : entries) {
+    text += "file " + e.path + "\nnew " + e.tmp + "\n";
+    if (!e.bak.empty()) text += "old " + e.bak + "\n";
+    text += "end\n";
+  }
+  return text;
+}
+
+// A game in dir/play, a file of another directory and another game's file beside it, each with
+// a temporary file of the names an import gives them.
+void craftedgame(const test::TempDir& dir) {
+  std::filesystem::create_directory(dir.file("play"));
+  std::filesystem::create_directory(dir.file("other"));
+  dir.write("play/g.sct", "old warps\n");
+  dir.write("play/g.prt", "old ports\n");
+  dir.write("play/h.sct", "h warps\n");
+  dir.write("play/h.sct.import-new", "h new\n");
+  dir.write("other/victim", "precious\n");
+  dir.write("other/victim.import-new", "planted\n");
+}
+
+// Regression: the journal's names were taken as they stood, so that a crafted one made the next
+// import replace any file with another (the original moved to PATH~) and say it finished.
+TEST(WriterTest, AJournalNamingAnythingButTheGamesOwnFilesChangesNothing) {
+  test::TempDir probe;
+  const std::string victim = probe.file("other/victim");
+  const struct {
+    const char* what;
+    std::vector<JournalEntry> entries;
+  } cases[] = {
+      {"an absolute path elsewhere", {{victim, victim + ".import-new", "", false}}},
+      {"a way up and out", {{"../other/victim", "../other/victim.import-new", "", false}}},
+      {"another game's file", {{"h.sct", "h.sct.import-new", "", false}}},
+      {"a temporary file not its own", {{"g.sct", "../other/victim", "", false}}},
+      {"an old file not its own", {{"g.sct", "g.sct.import-new", "../other/victim", false}}},
+      {"a second entry out of bounds",
+       {{"g.prt", "g.prt.import-new", "", false}, {victim, victim + ".import-new", "", false}}},
+      {"a directory of its own", {{"./", "./.import-new", "", false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The same absolute paths in every case: each one runs in the probe directory, emptied.
+    std::filesystem::remove_all(probe.path);
+    std::filesystem::create_directory(probe.path);
+    craftedgame(probe);
+    probe.write("play/g.prt.import-new", "new ports\n");
+    probe.write("play/g.journal", journaltext(c.entries));
+    const auto before = tree(probe.path);
+    std::string done;
+    const std::string error = finishimport(
+        probe.file("play/g.journal"), {probe.file("play/g.sct"), probe.file("play/g.prt")}, done);
+    EXPECT_NE(error.find("nothing changed"), std::string::npos) << error;
+    EXPECT_EQ(done, "");
+    EXPECT_EQ(tree(probe.path), before) << "the journal stays, and every file as it was";
+  }
+}
+
+// Regression: a journal that was a pipe held the import up for ever, one that led to /dev/zero
+// was read until memory ran out, and one of any size was read whole.
+TEST(WriterTest, AJournalThatIsNoFileOrTooBigIsRefusedUnread) {
+  const struct {
+    const char* what;
+    std::function<void(const test::TempDir&)> make;
+    const char* says;
+  } cases[] = {
+      {"a pipe", [](const test::TempDir& d) { ::mkfifo(d.file("play/g.journal").c_str(), 0600); },
+       "g.journal is not a regular file"},
+      {"a link to /dev/zero",
+       [](const test::TempDir& d) {
+         std::filesystem::create_symlink("/dev/zero", d.file("play/g.journal"));
+       },
+       "g.journal is not a regular file"},
+      {"a directory",
+       [](const test::TempDir& d) { std::filesystem::create_directory(d.file("play/g.journal")); },
+       "g.journal is not a regular file"},
+      {"a whole journal too big for one",
+       [](const test::TempDir& d) {
+         d.write("play/g.journal",
+                 journaltext(std::vector<JournalEntry>(kMaxJournal / 20,
+                                                       {"g.prt", "g.prt.import-new", "", false})));
+       },
+       "g.journal is larger than any journal (16384 bytes)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    craftedgame(dir);
+    dir.write("play/g.prt.import-new", "new ports\n");
+    c.make(dir);
+    // Should the journal be opened as before, the pipe's open ends instead of hanging.
+    test::FifoUnblocker unblock(dir.file("play/g.journal"));
+    const auto before = tree(dir.path);
+    std::string done;
+    const std::string error = finishimport(dir.file("play/g.journal"),
+                                           {dir.file("play/g.sct"), dir.file("play/g.prt")}, done);
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_NE(error.find("remove it to go on"), std::string::npos) << error;
+    EXPECT_EQ(tree(dir.path), before);
+  }
+}
+
+// Regression: the journal's names were relative to where the import ran, so that finishing it
+// from another directory renamed nothing, removed the journal and the new files, and left a new
+// warp file with the old port file for good. Stopped at each step in dir/play and finished from
+// dir: the old pair or the new one.
+TEST(WriterTest, AJournalIsFinishedFromAnyDirectory) {
+  const int steps = [] {
+    test::TempDir dir;
+    craftedgame(dir);
+    InDirectory in(dir.file("play"));
+    WriteFaults counting;
+    EXPECT_EQ(savefiles({{"g.sct", "w\n"}, {"g.prt", "p\n"}}, &counting, "g.journal"), "");
+    return counting.steps;
+  }();
+  int finished = 0;
+  for (int step = 0; step < steps; ++step) {
+    SCOPED_TRACE(testing::Message() << "stopped at step " << step);
+    test::TempDir dir;
+    craftedgame(dir);
+    {
+      InDirectory in(dir.file("play"));
+      WriteFaults faults;
+      faults.stopat = step;
+      savefiles({{"g.sct", "new warps\n"}, {"g.prt", "new ports\n"}}, &faults, "g.journal");
+    }
+    InDirectory in(dir.path);
+    std::string done;
+    ASSERT_EQ(finishimport("play/g.journal", {"play/g.sct", "play/g.prt"}, done), "");
+    if (done.starts_with("finished")) {
+      ++finished;
+      EXPECT_EQ(done, "finished an interrupted import: play/g.sct, play/g.prt");
+    }
+    const std::string sct = slurp("play/g.sct"), prt = slurp("play/g.prt");
+    EXPECT_TRUE((sct == "old warps\n" && prt == "old ports\n") ||
+                (sct == "new warps\n" && prt == "new ports\n"))
+        << sct << prt;
+    std::set<std::string> left = names("play");
+    left.erase("g.sct~");
+    left.erase("g.prt~");
+    EXPECT_EQ(left, (std::set<std::string>{"g.sct", "g.prt", "h.sct", "h.sct.import-new"}));
+  }
+  EXPECT_GT(finished, 3) << "stops after the journal was written";
+}
+
+// Names the writer never gives but that do name the game's own files: absolute ones, and one
+// by way of the parent directory.
+TEST(WriterTest, AJournalsOtherNamesForTheGamesFilesAreFinished) {
+  test::TempDir dir;
+  craftedgame(dir);
+  dir.write("play/g.sct.import-new", "new warps\n");
+  dir.write("play/g.prt.import-new", "new ports\n");
+  const std::string sct = dir.file("play/g.sct");
+  dir.write("play/g.journal",
+            journaltext({{sct, sct + ".import-new", "", false},
+                         {"../play/g.prt", "../play/g.prt.import-new", "", false}}));
+  std::string done;
+  ASSERT_EQ(finishimport(dir.file("play/g.journal"), {sct, dir.file("play/g.prt")}, done), "");
+  EXPECT_TRUE(done.starts_with("finished")) << done;
+  EXPECT_EQ(slurp(sct), "new warps\n");
+  EXPECT_EQ(slurp(dir.file("play/g.prt")), "new ports\n");
+  EXPECT_FALSE(pathexists(dir.file("play/g.journal")));
 }
 
 }  // namespace

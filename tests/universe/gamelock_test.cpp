@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "test_util.h"
 #include "universe/load.h"
@@ -143,6 +144,42 @@ TEST(GameLockTest, StampsOfWhatIsNotARegularFileStayPut) {
   const FilesStamp b = stampfiles(gamefiles(dir.file("g")));
   EXPECT_NE(a, b);
   EXPECT_EQ(b[0].size, 1);
+}
+
+// Regression: a pipe (or a device) as GAME.lock held every import and warpnav's start-up up for
+// ever in open. Every way of taking the lock refuses it at once; the load reads without it.
+TEST(GameLockTest, ALockFileThatIsNotARegularFileIsRefusedAtOnce) {
+  test::TempDir dir;
+  dir.write("g.sct", test::warpfile({"1 2", "2 1"}));
+  dir.write("g.prt", test::portfile({}));
+  const std::string game = dir.file("g");
+  ASSERT_EQ(::mkfifo(lockpath(game).c_str(), 0600), 0);
+  // Should the lock file be opened as before, that open ends instead of hanging.
+  test::FifoUnblocker unblock(lockpath(game));
+  for (const LockKind kind : {LockKind::shared, LockKind::exclusive})
+    for (const bool create : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (kind == LockKind::shared ? "shared" : "exclusive")
+                                      << (create ? ", made when missing" : ""));
+      GameLock lock;
+      std::string error;
+      EXPECT_EQ(lockgame(game, kind, quick(0), create, lock, error), LockResult::failed);
+      EXPECT_EQ(error, game + ".lock is not a regular file");
+      EXPECT_FALSE(lock.held());
+    }
+  LoadedGame loaded = load(game);
+  ASSERT_TRUE(loaded.result.ok()) << loaded.result.message;
+  EXPECT_TRUE(getsector(loaded.universe.warps, 2)) << "read anyway";
+  EXPECT_EQ(loaded.notices,
+            game + ".lock is not a regular file; the files were read without it.\n");
+
+  GameLock lock;
+  std::string error;
+  EXPECT_EQ(lockgame(dir.file("null"), LockKind::shared, quick(0), false, lock, error),
+            LockResult::nofile);
+  std::filesystem::create_symlink("/dev/null", dir.file("null.lock"));
+  EXPECT_EQ(lockgame(dir.file("null"), LockKind::shared, quick(0), true, lock, error),
+            LockResult::failed);
+  EXPECT_EQ(error, dir.file("null.lock") + " is not a regular file");
 }
 
 }  // namespace

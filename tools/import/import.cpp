@@ -491,8 +491,9 @@ ImportResult finishgame(const ImportOptions& given) {
   opt.game = gamename(given.game);
   ImportResult r;
   GameLock lock;
-  // No lock file: no import of this game ever ran here, and none is to be finished.
-  if (!lockforimport(opt, false, lock, r)) return r;
+  // No lock file and no journal: no import of this game ever ran here, and none is to be
+  // finished. A journal is finished even when the lock file has gone since.
+  if (!lockforimport(opt, pathexists(journalpath(opt.game)), lock, r)) return r;
   if (r.err.empty()) r.out = "nothing to finish: no import of " + opt.game + " was interrupted\n";
   return r;
 }

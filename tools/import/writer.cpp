@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "universe/codepage.h"
 #include "universe/gamelock.h"
@@ -64,6 +65,98 @@ std::string newname(const std::string& path) {
 }
 std::string oldname(const std::string& path) {
   return path + "~.import-old";
+}
+
+std::string basenameof(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Whether two directory paths are one directory, whatever way they are written.
+bool samedir(const std::string& a, const std::string& b) {
+  struct stat x {};
+  struct stat y {};
+  return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
+         x.st_ino == y.st_ino;
+}
+
+// Whether two paths name one entry of one directory (the entry itself need not exist).
+bool sameentry(const std::string& a, const std::string& b) {
+  return basenameof(a) == basenameof(b) && samedir(dirof(a), dirof(b));
+}
+
+// How the journal names `path`: by its name alone when it lies beside the journal, else by its
+// absolute path, so that the journal reads the same from any working directory.
+bool journalname(const std::string& path, const std::string& journal, std::string& name) {
+  if (samedir(dirof(path), dirof(journal))) {
+    name = basenameof(path);
+    return true;
+  }
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::canonical(dirof(path), ec);
+  if (ec) return false;
+  name = (dir / basenameof(path)).string();
+  return true;
+}
+
+// A name the journal holds, as a path from here: names are relative to the journal's directory.
+std::string fromjournal(const std::string& name, const std::string& journal) {
+  const std::string dir = dirof(journal);
+  if (name.starts_with('/') || dir == ".") return name;
+  return dir + "/" + name;
+}
+
+// Opens an existing journal without waiting (a pipe has no end to wait for) and reads it whole;
+// what is not a regular file, or too big to be one this import wrote, is refused unread.
+std::string readjournalfile(const std::string& journal, std::string& text, bool& found) {
+  found = false;
+  const std::string refuse = "; look at it, and remove it to go on";
+  struct stat st {};
+  if (::stat(journal.c_str(), &st) != 0) {
+    if (errno == ENOENT && !pathexists(journal)) return "";
+    return why("cannot read", journal);
+  }
+  found = true;
+  if (!S_ISREG(st.st_mode)) return printablename(journal) + " is not a regular file" + refuse;
+  int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return why("cannot read", journal);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return printablename(journal) + " is not a regular file" + refuse;
+  }
+  const std::string toobig = printablename(journal) + " is larger than any journal (" +
+                             std::to_string(kMaxJournal) + " bytes)" + refuse;
+  if (st.st_size > static_cast<off_t>(kMaxJournal)) {
+    ::close(fd);
+    return toobig;
+  }
+  text.clear();
+  char buf[4096];
+  ssize_t n = 0;
+  while (text.size() <= kMaxJournal && (n = ::read(fd, buf, sizeof buf)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  const int readerrno = errno;
+  ::close(fd);
+  if (n < 0) {
+    errno = readerrno;
+    return why("cannot read", journal);
+  }
+  // It may have grown since it was looked at.
+  if (text.size() > kMaxJournal) return toobig;
+  return "";
+}
+
+// Whether a journal's entry names one of the game's own files (`expected`, where their links
+// lead) and exactly that file's temporary names: only then may its renames be carried out.
+bool entryofgame(const JournalEntry& e, const std::string& journal,
+                 const std::vector<std::string>& expected) {
+  if (e.tmp != newname(e.path) || (!e.bak.empty() && e.bak != oldname(e.path))) return false;
+  const std::string path = fromjournal(e.path, journal);
+  return std::any_of(expected.begin(), expected.end(),
+                     [&](const std::string& p) { return sameentry(path, p); });
 }
 
 bool writeall(int fd, const std::string& text) {
@@ -262,9 +355,16 @@ std::string savefiles(const std::vector<OutFile>& files, WriteFaults* faults,
   bool journaled = false;
   if (error.empty() && !journal.empty()) {
     std::vector<JournalEntry> entries;
-    for (const Job& job : jobs)
-      entries.push_back({job.path, job.tmp, job.bak, job.existed && job.renamemode});
-    error = writejournal(journal, entries, faults);
+    for (const Job& job : jobs) {
+      std::string name;
+      if (!journalname(job.path, journal, name)) {
+        error = why("cannot name in " + printablename(journal) + " the file", job.path);
+        break;
+      }
+      entries.push_back({name, newname(name), job.bak.empty() ? "" : oldname(name),
+                         job.existed && job.renamemode});
+    }
+    if (error.empty()) error = writejournal(journal, entries, faults);
     journaled = error.empty();
   }
   for (Job& job : jobs) {
@@ -324,6 +424,8 @@ std::string writejournal(const std::string& journal, const std::vector<JournalEn
     if (e.renameold) text += "rename-old\n";
     text += "end\n";
   }
+  if (text.size() > kMaxJournal)
+    return "cannot name the files in " + journal + ": their names are too long";
   // Written whole beside its place and renamed there, so that no half journal is ever read.
   const std::string tmp = journal + ".new";
   ::unlink(tmp.c_str());
@@ -384,41 +486,43 @@ std::string finishimport(const std::string& journal, const std::vector<std::stri
                          std::string& done) {
   done.clear();
   std::string text;
-  int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno != ENOENT) return why("cannot read", journal);
+  bool found = false;
+  if (std::string error = readjournalfile(journal, text, found); !error.empty()) return error;
   std::vector<std::string> dirs;
   auto touched = [&](const std::string& path) {
     if (std::find(dirs.begin(), dirs.end(), dirof(path)) == dirs.end()) dirs.push_back(dirof(path));
   };
-  if (fd >= 0) {
-    char buf[4096];
-    ssize_t n = 0;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-    const int readerrno = errno;
-    ::close(fd);
-    if (n < 0) {
-      errno = readerrno;
-      return why("cannot read", journal);
-    }
+  if (found) {
     std::vector<JournalEntry> entries;
     if (!readjournal(text, entries))
       return journal +
              " is not a journal this import can finish; look at it, and remove it to go on";
+    // Every entry is checked before any rename: a journal written by hand or left by another
+    // game's import must not move files of its choosing.
+    std::vector<std::string> expected;
+    for (const std::string& p : paths) expected.push_back(resolvelink(p));
+    for (const JournalEntry& e : entries)
+      if (!entryofgame(e, journal, expected))
+        return printablename(journal) + " names " + printablename(e.path) +
+               ", which is not a file of this game or its own temporary file; nothing changed: "
+               "look at it, and remove it to go on";
     // The new files were whole and on the disk before the journal was written: carry every
     // rename out that had not happened yet.
     std::string finished;
-    for (const JournalEntry& e : entries) {
-      touched(e.path);
-      if (pathexists(e.tmp)) {
-        if (e.renameold && pathexists(e.path) &&
-            ::rename(e.path.c_str(), (e.path + "~").c_str()) != 0)
-          return why("cannot rename", e.path);
-        if (::rename(e.tmp.c_str(), e.path.c_str()) != 0) return why("cannot replace", e.path);
+    for (const JournalEntry& entry : entries) {
+      const std::string path = fromjournal(entry.path, journal);
+      const std::string tmp = fromjournal(entry.tmp, journal);
+      const std::string bak = entry.bak.empty() ? "" : fromjournal(entry.bak, journal);
+      touched(path);
+      if (pathexists(tmp)) {
+        if (entry.renameold && pathexists(path) &&
+            ::rename(path.c_str(), (path + "~").c_str()) != 0)
+          return why("cannot rename", path);
+        if (::rename(tmp.c_str(), path.c_str()) != 0) return why("cannot replace", path);
       }
-      if (!e.bak.empty() && pathexists(e.bak) &&
-          ::rename(e.bak.c_str(), (e.path + "~").c_str()) != 0)
-        return why("cannot keep the old file as", e.path + "~");
-      finished += (finished.empty() ? "" : ", ") + e.path;
+      if (!bak.empty() && pathexists(bak) && ::rename(bak.c_str(), (path + "~").c_str()) != 0)
+        return why("cannot keep the old file as", path + "~");
+      finished += (finished.empty() ? "" : ", ") + printablename(path);
     }
     for (const std::string& dir : dirs)
       if (std::string error = syncdir(dir, nullptr); !error.empty()) return error;

@@ -60,6 +60,8 @@ struct JournalEntry {
   bool operator==(const JournalEntry&) const = default;
 };
 inline constexpr const char* kJournalHeader = "warpnav-import journal 1";
+// The largest journal: one this import writes is far smaller, so a bigger one is refused unread.
+inline constexpr size_t kMaxJournal = 16384;
 
 // Writes the journal whole (a temporary file, synced, renamed into place, its directory synced).
 std::string writejournal(const std::string& journal, const std::vector<JournalEntry>& entries,
@@ -68,7 +70,10 @@ std::string writejournal(const std::string& journal, const std::vector<JournalEn
 bool readjournal(const std::string& text, std::vector<JournalEntry>& entries);
 // Under the game's lock: finishes the import a journal names (every rename it had not made) and
 // removes the journal, then removes the temporary files an import stopped earlier left beside
-// `paths`. `done` says what was found, "" for nothing. Returns "" or why it failed.
+// `paths`. `done` says what was found, "" for nothing. Returns "" or why it failed. The journal's
+// names are relative to its own directory; an entry that is not one of `paths` (where their links
+// lead) with its own temporary names, a journal that is not a regular file or is larger than
+// kMaxJournal, are refused with nothing changed and the journal kept.
 std::string finishimport(const std::string& journal, const std::vector<std::string>& paths,
                          std::string& done);
 
