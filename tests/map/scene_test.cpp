@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "generate.h"
 #include "map/layout.h"
 #include "map/random.h"
 #include "platform/console/palette.h"
@@ -192,6 +194,108 @@ TEST_F(SceneTest, TheExampleAtDistanceThreeIsReadableAtEveryTerminalSize) {
       EXPECT_LE(f.maprows, rows - 2);
       expectwordsinorder(f);
     }
+  }
+}
+
+// Checks every line of `f` against its scene: it runs from one end's label to the other's through
+// touching cells, none of which holds another node's label or stands right before or after one
+// in its row; and every warp between two placed sectors is an edge with a line.
+void expectlinesclear(const SectorTable& warps, const TextScene& s, const TextFrame& f) {
+  std::map<std::pair<int, int>, int> labelat;  // (col, row) -> node; beside a label: -2 - node
+  for (size_t n = 0; n < f.labels.size(); ++n) {
+    const auto& l = f.labels[n];
+    for (int k = 0; k < l.len; ++k) labelat[{l.col + k, l.row}] = static_cast<int>(n);
+    for (const int col : {l.col - 1, l.col + l.len})
+      if (!labelat.count({col, l.row})) labelat[{col, l.row}] = -2 - static_cast<int>(n);
+  }
+  auto within = [&](const TextFrame::Cell& c, int node) {
+    const auto& l = f.labels[static_cast<size_t>(node)];
+    return c.row >= l.row - 1 && c.row <= l.row + 1 && c.col >= l.col - 1 && c.col <= l.col + l.len;
+  };
+  ASSERT_EQ(f.lines.size(), s.edges.size());
+  std::set<std::pair<int, int>> joined;
+  for (size_t e = 0; e < s.edges.size(); ++e) {
+    const SceneEdge& edge = s.edges[e];
+    const auto& line = f.lines[e];
+    const std::string what = s.nodes[static_cast<size_t>(edge.from)].label + " to " +
+                             s.nodes[static_cast<size_t>(edge.to)].label;
+    ASSERT_FALSE(line.empty()) << what << " is not drawn";
+    EXPECT_TRUE(within(line.front(), edge.from)) << what;
+    EXPECT_TRUE(within(line.back(), edge.to)) << what;
+    for (size_t k = 0; k < line.size(); ++k) {
+      const auto& c = line[k];
+      if (k) {
+        EXPECT_LE(std::abs(c.col - line[k - 1].col), 1) << what << " breaks at " << k;
+        EXPECT_LE(std::abs(c.row - line[k - 1].row), 1) << what << " breaks at " << k;
+      }
+      const auto at = labelat.find({c.col, c.row});
+      if (at == labelat.end()) continue;
+      const int node = at->second >= 0 ? at->second : -2 - at->second;
+      if (node == edge.from || node == edge.to) continue;
+      ADD_FAILURE() << what << " passes " << (at->second >= 0 ? "under" : "beside") << " "
+                    << s.nodes[static_cast<size_t>(node)].label << " at (" << c.col << ", " << c.row
+                    << ")";
+      return;
+    }
+    joined.insert({std::min(edge.from, edge.to), std::max(edge.from, edge.to)});
+  }
+  // Every warp between two placed sectors, from the universe itself.
+  std::map<int, int> nodeof;
+  for (size_t n = 0; n < s.nodes.size(); ++n)
+    nodeof[std::stoi(s.nodes[n].label)] = static_cast<int>(n);
+  for (const auto& [sector, n] : nodeof) {
+    const _warp* rec = getsector(warps, sector);
+    if (!rec) continue;
+    for (int k = 0; k < countwarps(*rec); ++k) {
+      const auto to = nodeof.find(rec->warp[static_cast<size_t>(k)]);
+      if (to == nodeof.end() || to->second == n) continue;
+      EXPECT_TRUE(joined.count({std::min(n, to->second), std::max(n, to->second)}))
+          << "the warp from " << sector << " to " << to->first << " is not drawn";
+    }
+  }
+}
+
+// Regression: a line passed under a sector it does not join (12561+2⠒⠒1487+1⠒⠒19853 at 20,000
+// sectors), reading as a warp to it. Every map of the example at distances 1 to 6, and 200 of a
+// generated 20,000-sector universe, in Braille and in ASCII.
+TEST_F(SceneTest, NoLinePassesASectorItDoesNotJoin) {
+  Universe u;
+  ASSERT_TRUE(
+      loaduniverse(gamefiles(std::string(WARPNAV_SOURCE_DIR) + "/examples/kesrun"), u).ok());
+  GeneratorOptions o;
+  o.sectors = 20000;
+  const GeneratedUniverse g = generate(o);
+  SectorTable big = test::makewarps(g.sct, 20000);
+  PortTree bigports = test::makeports(g.prt, 20000);
+  struct Run {
+    SectorTable* warps;
+    const _port* ports;
+    int start, dist, cols, rows;
+    bool unicode;
+  };
+  std::vector<Run> runs;
+  for (int s = 1; s <= 1000; ++s)
+    if (getsector(u.warps, s))
+      for (int dist = 1; dist <= 6; ++dist)
+        runs.push_back({&u.warps, u.ports.root, s, dist, 80, 24, (s + dist) % 2 == 0});
+  const std::pair<int, int> sizes[] = {{80, 24}, {132, 43}, {200, 60}};
+  for (int k = 0, s = 1; k < 200 && s <= 20000; s += 61) {
+    if (!getsector(big, s)) continue;
+    const auto [cols, rows] = sizes[k % 3];
+    runs.push_back({&big, bigports.root, s, 1 + k % 6, cols, rows, k % 2 == 0});
+    ++k;
+  }
+  ASSERT_EQ(runs.size(), 800u * 6u + 200u);
+  for (const Run& r : runs) {
+    SCOPED_TRACE(testing::Message() << "sector " << r.start << " at distance " << r.dist << ", "
+                                    << r.cols << "x" << r.rows << (r.unicode ? "" : " ASCII"));
+    resetavoid(*r.warps);
+    const std::vector<int16_t> unplaced = layout(*r.warps, *getsector(*r.warps, r.start), r.dist);
+    const TextScene s = mapscene(*r.warps, r.ports, r.start, r.dist, unplaced);
+    TextMapView view;
+    const TextFrame f = drawtextmap(s, TextMapStyle{r.unicode, true}, r.cols, r.rows, view);
+    expectlinesclear(*r.warps, s, f);
+    if (HasFailure()) return;
   }
 }
 

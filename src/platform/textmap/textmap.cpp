@@ -1,11 +1,14 @@
 // The text map: a scene's nodes in blocks of text cells, its edges as lines of Braille dots (2 x 4
-// dots a cell) or ASCII strokes under the labels, arrowheads beside the nodes one-way edges reach.
+// dots a cell) or ASCII strokes that bend round the labels they do not join, arrowheads beside the
+// nodes one-way edges reach.
 #include "platform/textmap/textmap.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <queue>
 
 namespace warpnav {
 namespace {
@@ -59,13 +62,19 @@ struct Canvas {
   std::vector<uint8_t> dots;  // Braille dots of the lines
   std::vector<bool> label;    // cells a label takes: no line is drawn there
   std::vector<bool> head;     // cells an arrowhead takes
+  // The node whose label takes a cell, and the nodes whose label a cell stands just before or
+  // after in its row (-1: none): a line there would read as a warp to that node.
+  std::vector<int> owner;
+  std::vector<std::array<int, 2>> beside;
   Canvas(int c, int r)
       : cols(c),
         rows(r),
         cells(static_cast<size_t>(c) * static_cast<size_t>(r)),
         dots(cells.size()),
         label(cells.size()),
-        head(cells.size()) {}
+        head(cells.size()),
+        owner(cells.size(), -1),
+        beside(cells.size(), {-1, -1}) {}
   bool inside(int col, int row) const { return col >= 0 && col < cols && row >= 0 && row < rows; }
   size_t index(int col, int row) const {
     return static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(col);
@@ -125,9 +134,139 @@ char32_t arrowhead(int dx, int dy, bool unicode) {
   return dy >= 0 ? U'v' : U'^';
 }
 
-void drawedge(Canvas& canvas, const Placed& from, const Placed& to, const SceneEdge& edge,
-              const TextMapStyle& style) {
-  const int x0 = dotx(from.col), y0 = doty(from.row), x1 = dotx(to.col), y1 = doty(to.row);
+// A cell of the map.
+struct Spot {
+  int col = 0, row = 0;
+  bool operator==(const Spot&) const = default;
+};
+
+// Every cell the straight stroke from the centre of `a` to the centre of `b` covers, in order:
+// by dots for Braille, a cell at a time for ASCII.
+template <typename F>
+void eachcell(Spot a, Spot b, bool unicode, F&& visit) {
+  if (unicode) {
+    Spot last{-1, -1};
+    eachdot(dotx(a.col), doty(a.row), dotx(b.col), doty(b.row), [&](int x, int y) {
+      const Spot s{x / 2, y / 4};
+      if (s == last) return;
+      last = s;
+      visit(s);
+    });
+  } else {
+    eachdot(a.col, a.row, b.col, b.row, [&](int col, int row) { visit(Spot{col, row}); });
+  }
+}
+
+// Routes the lines of one drawing around the labels of the nodes they do not join.
+class Router {
+ public:
+  Router(const Canvas& canvas, bool unicode)
+      : canvas_(canvas),
+        unicode_(unicode),
+        cost_(canvas.cells.size()),
+        from_(canvas.cells.size()),
+        seen_(canvas.cells.size()) {}
+
+  // The corners of a line from node `a`'s centre to node `b`'s, each straight stroke between two
+  // corners clear of every other node's label and of the cells just before and after it; a
+  // straight line whenever that one is clear. Straight, as before, if no way round is found.
+  std::vector<Spot> route(Spot from, Spot to, int a, int b) {
+    a_ = a, b_ = b;
+    if (clear(from, to)) return {from, to};
+    const std::vector<Spot> path = search(from, to);
+    if (path.empty()) return {from, to};
+    // The fewest corners along the path: from each corner, as far as a clear stroke reaches.
+    std::vector<Spot> corners{path.front()};
+    for (size_t i = 0; i + 1 < path.size();) {
+      size_t j = i + 1;
+      while (j + 1 < path.size() && clear(path[i], path[j + 1])) ++j;
+      corners.push_back(path[j]);
+      i = j;
+    }
+    return corners;
+  }
+
+ private:
+  bool blocked(Spot s) const {
+    if (!canvas_.inside(s.col, s.row)) return true;
+    const size_t i = canvas_.index(s.col, s.row);
+    auto other = [&](int node) { return node >= 0 && node != a_ && node != b_; };
+    return other(canvas_.owner[i]) || other(canvas_.beside[i][0]) || other(canvas_.beside[i][1]);
+  }
+  bool clear(Spot p, Spot q) const {
+    bool ok = true;
+    eachcell(p, q, unicode_, [&](Spot s) { ok = ok && !blocked(s); });
+    return ok;
+  }
+
+  // The cheapest path of cells (A*, eight ways), each step a clear stroke, that keeps close to
+  // the straight line: every cell costs more the further it stands from it.
+  std::vector<Spot> search(Spot start, Spot goal) {
+    ++stamp_;
+    const double lx = dotx(goal.col) - dotx(start.col), ly = doty(goal.row) - doty(start.row);
+    const double length = std::max(std::hypot(lx, ly), 1.0);
+    auto off = [&](Spot s) {
+      const double px = dotx(s.col) - dotx(start.col), py = doty(s.row) - doty(start.row);
+      return static_cast<int>(std::abs(px * ly - py * lx) / length * 2.5);
+    };
+    auto guess = [&](Spot s) {
+      const int dx = std::abs(s.col - goal.col), dy = std::abs(s.row - goal.row);
+      return 2 * (10 * std::max(dx, dy) + 4 * std::min(dx, dy));
+    };
+    using Entry = std::pair<int, size_t>;  // (cost so far and guessed, cell)
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    const size_t first = canvas_.index(start.col, start.row);
+    const size_t last = canvas_.index(goal.col, goal.row);
+    seen_[first] = stamp_;
+    cost_[first] = 0;
+    from_[first] = first;
+    open.emplace(guess(start), first);
+    while (!open.empty()) {
+      const auto [f, i] = open.top();
+      open.pop();
+      const Spot s{static_cast<int>(i % static_cast<size_t>(canvas_.cols)),
+                   static_cast<int>(i / static_cast<size_t>(canvas_.cols))};
+      if (f - guess(s) > cost_[i]) continue;  // a dearer way here, queued before a cheaper one
+      if (i == last) break;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const Spot n{s.col + dx, s.row + dy};
+          if ((!dx && !dy) || !canvas_.inside(n.col, n.row) || !clear(s, n)) continue;
+          const size_t k = canvas_.index(n.col, n.row);
+          const int c = cost_[i] + (dx && dy ? 14 : 10) + off(n);
+          if (seen_[k] == stamp_ && cost_[k] <= c) continue;
+          seen_[k] = stamp_;
+          cost_[k] = c;
+          from_[k] = i;
+          open.emplace(c + guess(n), k);
+        }
+    }
+    if (seen_[last] != stamp_) return {};
+    std::vector<Spot> path;
+    for (size_t i = last;; i = from_[i]) {
+      path.push_back(Spot{static_cast<int>(i % static_cast<size_t>(canvas_.cols)),
+                          static_cast<int>(i / static_cast<size_t>(canvas_.cols))});
+      if (i == first) break;
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+  }
+
+  const Canvas& canvas_;
+  bool unicode_;
+  int a_ = -1, b_ = -1;
+  std::vector<int> cost_;
+  std::vector<size_t> from_;
+  std::vector<unsigned> seen_;  // the search that last reached each cell
+  unsigned stamp_ = 0;
+};
+
+// Draws one edge along its route's corners; returns the cells its strokes pass, the labels of its
+// own ends included.
+std::vector<Spot> drawedge(Canvas& canvas, Router& router, const Placed& from, const Placed& to,
+                           int a, int b, const SceneEdge& edge, const TextMapStyle& style) {
+  const std::vector<Spot> corners =
+      router.route(Spot{from.col, from.row}, Spot{to.col, to.row}, a, b);
   const int colour = style.colours ? edge.colour : kLightGrey;
   // A cell the line may draw in: not a label's, not an arrowhead's.
   auto open = [&](int col, int row) {
@@ -135,38 +274,53 @@ void drawedge(Canvas& canvas, const Placed& from, const Placed& to, const SceneE
     const size_t i = canvas.index(col, row);
     return !canvas.label[i] && !canvas.head[i];
   };
-  if (style.unicode) {
-    eachdot(x0, y0, x1, y1, [&](int x, int y) {
-      if (!open(x / 2, y / 4)) return;
-      static constexpr uint8_t kBits[4][2] = {
-          {0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
-      const size_t i = canvas.index(x / 2, y / 4);
-      canvas.dots[i] |= kBits[y % 4][x % 2];
-      canvas.cells[i] = TextCell{kBraille + canvas.dots[i], colour};
+  std::vector<Spot> passed;
+  for (size_t k = 0; k + 1 < corners.size(); ++k) {
+    const Spot p = corners[k], q = corners[k + 1];
+    eachcell(p, q, style.unicode, [&](Spot s) {
+      if (passed.empty() || !(passed.back() == s)) passed.push_back(s);
     });
-  } else {
-    // A stroke a cell, stepped cell by cell: by dots, two lines leaving one label would share
-    // the cells round it.
-    const char32_t stroke = asciistroke(x1 - x0, y1 - y0);
-    eachdot(from.col, from.row, to.col, to.row, [&](int col, int row) {
-      if (!open(col, row)) return;
-      // Where lines cross the first keeps its stroke: a + would read as a label's count.
-      TextCell& cell = canvas.cells[canvas.index(col, row)];
-      if (cell.ch == U' ') cell = TextCell{stroke, colour};
-    });
+    if (style.unicode) {
+      eachdot(dotx(p.col), doty(p.row), dotx(q.col), doty(q.row), [&](int x, int y) {
+        if (!open(x / 2, y / 4)) return;
+        static constexpr uint8_t kBits[4][2] = {
+            {0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+        const size_t i = canvas.index(x / 2, y / 4);
+        canvas.dots[i] |= kBits[y % 4][x % 2];
+        canvas.cells[i] = TextCell{kBraille + canvas.dots[i], colour};
+      });
+    } else {
+      // A stroke a cell, stepped cell by cell: by dots, two lines leaving one label would share
+      // the cells round it.
+      const char32_t stroke = asciistroke(dotx(q.col) - dotx(p.col), doty(q.row) - doty(p.row));
+      Spot last = p;
+      eachcell(p, q, false, [&](Spot s) {
+        // Where a level or upright stroke steps aside, a slant shows that it goes on.
+        char32_t ch = stroke;
+        const int dc = s.col - last.col, dr = s.row - last.row;
+        if ((stroke == U'-' && dr) || (stroke == U'|' && dc)) ch = dc * dr > 0 ? U'\\' : U'/';
+        last = s;
+        if (!open(s.col, s.row)) return;
+        // Where lines cross the first keeps its stroke: a + would read as a label's count.
+        TextCell& cell = canvas.cells[canvas.index(s.col, s.row)];
+        if (cell.ch == U' ') cell = TextCell{ch, colour};
+      });
+    }
   }
-  if (edge.kind != EdgeKind::oneway) return;
+  if (edge.kind != EdgeKind::oneway) return passed;
   // The head: the first cell from the target back along the line that no label takes, nor the
-  // head of another warp into the same sector from the same side.
-  bool found = false;
-  eachdot(x1, y1, x0, y0, [&](int x, int y) {
-    const int col = x / 2, row = y / 4;
-    if (found || !open(col, row)) return;
-    found = true;
-    const size_t i = canvas.index(col, row);
+  // head of another warp into the same sector from the same side; it points the way the last
+  // stroke goes.
+  const Spot p = corners[corners.size() - 2], q = corners.back();
+  const int dx = dotx(q.col) - dotx(p.col), dy = doty(q.row) - doty(p.row);
+  for (auto s = passed.rbegin(); s != passed.rend(); ++s) {
+    if (!open(s->col, s->row)) continue;
+    const size_t i = canvas.index(s->col, s->row);
     canvas.head[i] = true;
-    canvas.cells[i] = TextCell{arrowhead(x1 - x0, y1 - y0, style.unicode), colour};
-  });
+    canvas.cells[i] = TextCell{arrowhead(dx, dy, style.unicode), colour};
+    break;
+  }
+  return passed;
 }
 
 void puttext(std::vector<TextCell>& cells, int cols, int row, const std::u32string& text,
@@ -256,15 +410,31 @@ TextFrame drawtextmap(const TextScene& scene, const TextMapStyle& style, int col
   frame.maprows = maprows;
 
   Canvas canvas(mapcols, maprows);
-  for (const Placed& p : placed)
-    for (int k = 0; k < static_cast<int>(p.core.size() + p.more.size()); ++k)
-      if (canvas.inside(p.first + k, p.row)) canvas.label[canvas.index(p.first + k, p.row)] = true;
+  for (size_t n = 0; n < placed.size(); ++n) {
+    const Placed& p = placed[n];
+    const int len = static_cast<int>(p.core.size() + p.more.size());
+    frame.labels.push_back(TextFrame::Label{p.first, p.row, len});
+    for (int k = 0; k < len; ++k)
+      if (canvas.inside(p.first + k, p.row)) {
+        const size_t i = canvas.index(p.first + k, p.row);
+        canvas.label[i] = true;
+        canvas.owner[i] = static_cast<int>(n);
+      }
+    for (const int col : {p.first - 1, p.first + len})
+      if (canvas.inside(col, p.row)) {
+        auto& b = canvas.beside[canvas.index(col, p.row)];
+        b[b[0] < 0 ? 0 : 1] = static_cast<int>(n);
+      }
+  }
+  Router router(canvas, style.unicode);
   for (const SceneEdge& e : scene.edges) {
+    std::vector<TextFrame::Cell>& line = frame.lines.emplace_back();
     if (e.from < 0 || e.to < 0 || static_cast<size_t>(e.from) >= placed.size() ||
         static_cast<size_t>(e.to) >= placed.size() || e.from == e.to)
       continue;
-    drawedge(canvas, placed[static_cast<size_t>(e.from)], placed[static_cast<size_t>(e.to)], e,
-             style);
+    for (const Spot s : drawedge(canvas, router, placed[static_cast<size_t>(e.from)],
+                                 placed[static_cast<size_t>(e.to)], e.from, e.to, e, style))
+      line.push_back(TextFrame::Cell{s.col, s.row});
   }
   for (size_t i = 0; i < placed.size(); ++i) {
     const SceneNode& n = scene.nodes[i];

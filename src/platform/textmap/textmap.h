@@ -43,6 +43,16 @@ struct TextFrame {
   std::vector<TextCell> cells;
   int blockwidth = 0, blockheight = 0;  // a grid cell's columns and rows
   int mapcols = 0, maprows = 0;         // the whole map's size; larger than the area: it pans
+  // In the whole map's cells: where each node's label stands (its count included), and the cells
+  // each edge's line passes, from one end to the other (empty for an edge not drawn).
+  struct Label {
+    int col = 0, row = 0, len = 0;
+  };
+  struct Cell {
+    int col = 0, row = 0;
+  };
+  std::vector<Label> labels;
+  std::vector<std::vector<Cell>> lines;
   const TextCell& at(int col, int row) const {
     return cells[static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(col)];
   }
