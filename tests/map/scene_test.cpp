@@ -116,10 +116,11 @@ TEST_F(SceneTest, NodesTakeTheLayoutsCellsAndEveryWarpBetweenThemIsOneEdge) {
     EXPECT_EQ(s.edges[i].from, edges[i].from) << i;
     EXPECT_EQ(s.edges[i].to, edges[i].to) << i;
     EXPECT_EQ(s.edges[i].kind, edges[i].kind) << i;
-    EXPECT_EQ(s.edges[i].colour, kRed) << i;
+    EXPECT_EQ(s.edges[i].colour, kYellow) << i;
   }
-  EXPECT_EQ(s.title, "Sector 10, 1 warp out: 5 sectors");
-  EXPECT_EQ(s.keys, "P save picture  arrows move  other keys: back");
+  EXPECT_EQ(s.title, "Sector 10 and the 4 sectors within 1 warp");
+  EXPECT_TRUE(s.list.empty());
+  EXPECT_EQ(s.keys, "P save picture  arrows move  ? legend  other keys: back");
   EXPECT_EQ(s.digits, 4);
 }
 
@@ -136,11 +137,98 @@ TEST_F(SceneTest, TheTitleNamesTheSectorsLeftOff) {
   const std::vector<int16_t> unplaced = layout(warps, *getsector(warps, 1), 12);
   ASSERT_FALSE(unplaced.empty());
   const TextScene s = mapscene(warps, nullptr, 1, 12, unplaced);
-  std::string list;
-  for (int16_t u : unplaced) list += (list.empty() ? "" : ", ") + std::to_string(u);
-  EXPECT_EQ(s.title, "Sector 1, 12 warps out: " + std::to_string(placedsectors().size()) +
-                         " sectors; not placed: " + list);
+  std::vector<std::string> list;
+  for (int16_t u : unplaced) list.push_back(std::to_string(u));
+  EXPECT_EQ(s.title, "Sector 1 and the " + std::to_string(placedsectors().size() - 1) +
+                         " sectors within 12 warps");
+  EXPECT_EQ(s.listhead, "; not placed: ");
+  EXPECT_EQ(s.list, list);
   EXPECT_EQ(s.nodes.size(), placedsectors().size());
+}
+
+// The title says what the map shows: the start and how many sectors around it, within how far.
+TEST_F(SceneTest, TheTitleNamesTheStartAndTheSectorsWithinTheDistance) {
+  SectorTable warps = test::makewarps("1 2\n2 1 3\n3 2\n5 5\n");
+  const struct {
+    int start, dist;
+    const char* title;
+  } cases[] = {
+      {1, 1, "Sector 1 and the 1 sector within 1 warp"},
+      {1, 2, "Sector 1 and the 2 sectors within 2 warps"},
+      {5, 3, "Sector 5: no other sector within 3 warps"},
+  };
+  for (const auto& c : cases) {
+    resetavoid(warps);
+    const std::vector<int16_t> unplaced = layout(warps, *getsector(warps, c.start), c.dist);
+    EXPECT_EQ(mapscene(warps, nullptr, c.start, c.dist, unplaced).title, c.title);
+  }
+}
+
+// Regression: classes 1 (dark blue) and 8 (dark grey) vanished on black, and class 4's red stood
+// among red lines. Every class shows in a colour of its own, bright enough, none the lines'; the
+// legend names each with its pattern in that colour.
+TEST_F(SceneTest, ClassColoursStandApartFromTheLinesAndTheLegendNamesThem) {
+  std::vector<_port> list;
+  // One port of each class at sectors 11 to 18, all warps of sector 10.
+  const int goods[8][3] = {{-1, -1, 1}, {-1, 1, -1}, {1, -1, -1}, {1, 1, -1},
+                           {1, -1, 1},  {-1, 1, 1},  {1, 1, 1},   {-1, -1, -1}};
+  std::string text = "10 11 12 13 14 15 16\n11 10 17 18\n";
+  for (int k = 0; k < 8; ++k)
+    list.push_back(test::portat(11 + k, goods[k][0], goods[k][1], goods[k][2]));
+  SectorTable warps = test::makewarps(text);
+  PortTree ports = test::porttree(list);
+  const std::vector<int16_t> unplaced = layout(warps, *getsector(warps, 10), 2);
+  const TextScene s = mapscene(warps, ports.root, 10, 2, unplaced);
+  ASSERT_EQ(s.nodes.size(), 9u);
+  ASSERT_FALSE(s.edges.empty());
+  const int line = s.edges[0].colour;
+  std::set<int> colours;
+  for (const SceneNode& n : s.nodes) {
+    if (n.kind != NodeKind::marked) continue;
+    SCOPED_TRACE(n.label);
+    EXPECT_NE(n.colour, kBlue);
+    EXPECT_NE(n.colour, kDarkGrey);
+    EXPECT_NE(n.colour, line);
+    EXPECT_EQ(n.colour, mapclasscolour(std::stoi(n.label) - 10));
+    colours.insert(n.colour);
+  }
+  EXPECT_EQ(colours.size(), 8u);
+  for (const SceneEdge& e : s.edges) EXPECT_EQ(e.colour, line);
+  // The legend: the marks, then the classes on a row of their own, each number in its colour.
+  std::vector<std::string> items;
+  for (const LegendItem& item : s.legend) {
+    std::string t;
+    for (const LegendRun& r : item.runs) t += r.head ? "->" : r.text;
+    items.push_back(t);
+  }
+  const std::vector<std::string> want = {"+k k warps lead off the map",
+                                         "-> one way",
+                                         "unexplored",
+                                         "the start",
+                                         "Port classes:",
+                                         "1 BBS",
+                                         "2 BSB",
+                                         "3 SBB",
+                                         "4 SSB",
+                                         "5 SBS",
+                                         "6 BSS",
+                                         "7 SSS",
+                                         "8 BBB"};
+  EXPECT_EQ(items, want);
+  EXPECT_EQ(s.legend[1].runs[0].colour, line);
+  EXPECT_TRUE(s.legend[2].runs[0].dim);
+  EXPECT_TRUE(s.legend[3].runs[0].reverse);
+  EXPECT_TRUE(s.legend[4].newline);
+  for (int cls = 1; cls <= 8; ++cls)
+    EXPECT_EQ(s.legend[static_cast<size_t>(4 + cls)].runs[0].colour, mapclasscolour(cls)) << cls;
+  std::vector<std::string> plain;
+  for (const LegendItem& item : s.plainlegend) {
+    std::string t;
+    for (const LegendRun& r : item.runs) t += r.head ? "->" : r.text;
+    plain.push_back(t);
+  }
+  EXPECT_EQ(plain, (std::vector<std::string>{"+k k warps lead off the map", "-> one way",
+                                             "(n) unexplored", "*n* the start", "[n] a port"}));
 }
 
 // Checks that every placed sector's number is a word of its own in `f`, and that the frame keeps

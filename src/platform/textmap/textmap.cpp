@@ -333,6 +333,61 @@ void puttext(std::vector<TextCell>& cells, int cols, int row, const std::u32stri
         TextCell{shown[static_cast<size_t>(col)], colour};
 }
 
+// The title row: the title and as many of the list's items as fit, cut between items.
+std::u32string titletext(const TextScene& scene, int cols) {
+  std::u32string title = widen(scene.title);
+  if (scene.list.empty()) return title;
+  title += widen(scene.listhead);
+  const size_t n = scene.list.size();
+  auto rest = [&](size_t k) {
+    return k < n ? U" and " + widen(std::to_string(n - k)) + U" more" : std::u32string();
+  };
+  // The most items that fit with what is left said after them.
+  size_t best = 0, shown = 0;
+  for (size_t k = 1; k <= n; ++k) {
+    shown += (k > 1 ? 2 : 0) + scene.list[k - 1].size();
+    if (static_cast<int>(title.size() + shown + rest(k).size()) <= cols) best = k;
+  }
+  if (best == 0) return title + U"...";
+  for (size_t k = 0; k < best; ++k) title += (k ? U", " : U"") + widen(scene.list[k]);
+  return title + rest(best);
+}
+
+// The legend over the last rows, a blank row above it; the rows that do not fit below the title
+// are left off.
+void putlegend(std::vector<TextCell>& cells, int cols, int rows, const TextScene& scene,
+               const TextMapStyle& style) {
+  const std::vector<LegendItem>& items = style.colours ? scene.legend : scene.plainlegend;
+  std::vector<std::vector<TextCell>> lines(1);
+  for (const LegendItem& item : items) {
+    std::vector<TextCell> drawn;
+    for (const LegendRun& run : item.runs) {
+      TextCell look{U' ', style.colours ? run.colour : kLightGrey, run.dim, run.reverse};
+      for (const char32_t ch :
+           run.head ? std::u32string(1, arrowhead(1, 0, style.unicode)) : widen(run.text))
+        look.ch = ch, drawn.push_back(look);
+    }
+    std::vector<TextCell>& line = lines.back();
+    const size_t gap = line.empty() ? 0 : 2;
+    if (!line.empty() &&
+        (item.newline || line.size() + gap + drawn.size() > static_cast<size_t>(cols)))
+      lines.emplace_back();
+    std::vector<TextCell>& into = lines.back();
+    if (!into.empty()) into.insert(into.end(), 2, TextCell{U' ', kLightGrey});
+    into.insert(into.end(), drawn.begin(), drawn.end());
+  }
+  const int shown = std::min(static_cast<int>(lines.size()) + 1, rows - 1);
+  for (int k = 0; k < shown; ++k) {
+    const int row = rows - shown + k;
+    for (int col = 0; col < cols; ++col) {
+      TextCell cell{U' ', kLightGrey};
+      if (k > 0 && static_cast<size_t>(col) < lines[static_cast<size_t>(k - 1)].size())
+        cell = lines[static_cast<size_t>(k - 1)][static_cast<size_t>(col)];
+      cells[static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(col)] = cell;
+    }
+  }
+}
+
 }  // namespace
 
 void pantextmap(TextMapView& view, Pan where) {
@@ -359,18 +414,21 @@ std::u32string TextFrame::rowtext(int row) const {
 }
 
 TextFrame drawtextmap(const TextScene& scene, const TextMapStyle& style, int cols, int rows,
-                      TextMapView& view, const std::u32string& message) {
+                      TextMapView& view, const std::u32string& message, bool legend) {
   TextFrame frame;
   frame.cols = std::max(cols, 0);
   frame.rows = std::max(rows, 0);
   frame.cells.assign(static_cast<size_t>(frame.cols) * static_cast<size_t>(frame.rows), TextCell{});
   if (frame.cols == 0 || frame.rows == 0) return frame;
-  puttext(frame.cells, frame.cols, 0, widen(scene.title), kWhite);
+  puttext(frame.cells, frame.cols, 0, titletext(scene, frame.cols), kWhite);
   if (frame.rows >= 2)
     puttext(frame.cells, frame.cols, frame.rows - 1, message.empty() ? widen(scene.keys) : message,
             kLightGrey);
   const int areacols = frame.cols, arearows = std::max(frame.rows - 2, 0);
-  if (scene.nodes.empty() || arearows == 0) return frame;
+  if (scene.nodes.empty() || arearows == 0) {
+    if (legend) putlegend(frame.cells, frame.cols, frame.rows, scene, style);
+    return frame;
+  }
 
   // The labels, and the bounding box of the nodes' cells.
   std::vector<Placed> placed(scene.nodes.size());
@@ -486,6 +544,7 @@ TextFrame drawtextmap(const TextScene& scene, const TextMapStyle& style, int col
       frame.cells[static_cast<size_t>(row) * static_cast<size_t>(frame.cols) +
                   static_cast<size_t>(col)] = TextCell{};
   }
+  if (legend) putlegend(frame.cells, frame.cols, frame.rows, scene, style);
   return frame;
 }
 

@@ -37,7 +37,8 @@ enum class Pan { left, right, up, down };
 void pantextmap(TextMapView& view, Pan where);
 
 // The drawing on a screen of `cols` x `rows`: row 0 the title, the last row `message` (the keys
-// when it is empty), the map between. `cells` holds the rows one after another.
+// when it is empty), the map between; with `legend`, the scene's legend over the last rows.
+// `cells` holds the rows one after another.
 struct TextFrame {
   int cols = 0, rows = 0;
   std::vector<TextCell> cells;
@@ -59,6 +60,6 @@ struct TextFrame {
   std::u32string rowtext(int row) const;
 };
 TextFrame drawtextmap(const TextScene& scene, const TextMapStyle& style, int cols, int rows,
-                      TextMapView& view, const std::u32string& message = {});
+                      TextMapView& view, const std::u32string& message = {}, bool legend = false);
 
 }  // namespace warpnav

@@ -408,6 +408,78 @@ TEST(TextMapTest, AResizeKeepsTheViewInsideTheMap) {
     for (int x = 1; x <= 9; ++x) EXPECT_GE(findword(f, std::to_string(10 * y + x)).col, 0);
 }
 
+// Regression: the list after the title was cut inside a number ("405, 8..." for 864 of them).
+TEST(TextMapTest, TheTitlesListIsCutBetweenItemsWithHowManyMore) {
+  TextScene s = makescene({node(1, 1, "1", true)});
+  s.title = "Sector 1";
+  s.listhead = "; left: ";
+  const struct {
+    std::vector<std::string> list;
+    int cols;
+    const char* want;
+  } cases[] = {
+      {{}, 30, "Sector 1"},
+      {{"405", "864", "7"}, 40, "Sector 1; left: 405, 864, 7"},
+      {{"405", "864", "7"}, 27, "Sector 1; left: 405, 864, 7"},
+      {{"405", "864", "7"}, 26, "Sector 1; left: ..."},
+      // All five take 37 columns; "405, 864 and 3 more" 35, "405 and 4 more" 30.
+      {{"405", "864", "7", "12", "9999"}, 37, "Sector 1; left: 405, 864, 7, 12, 9999"},
+      {{"405", "864", "7", "12", "9999"}, 36, "Sector 1; left: 405, 864 and 3 more"},
+      {{"405", "864", "7", "12", "9999"}, 34, "Sector 1; left: 405 and 4 more"},
+      {{"405", "864", "7", "12", "9999"}, 30, "Sector 1; left: 405 and 4 more"},
+      {{"405", "864", "7", "12", "9999"}, 29, "Sector 1; left: ..."},
+      {{"12345", "23456", "34567", "45678", "56789"},
+       44,
+       "Sector 1; left: 12345, 23456 and 3 more"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cols);
+    s.list = c.list;
+    const std::u32string row = draw(s, c.cols, 5).rowtext(0);
+    EXPECT_EQ(row.substr(0, row.find_last_not_of(U' ') + 1), widen(c.want));
+  }
+}
+
+// `?` shows the legend over the last rows, a blank row above it: entries two blanks apart,
+// wrapped between entries and where one starts a row, each run in its look; the head as the lines
+// draw it; the colourless legend where there are no colours.
+TEST(TextMapTest, TheLegendStandsInTheLastRowsInItsLooks) {
+  TextScene s = makescene({node(1, 1, "1", true)});
+  auto item = [](std::vector<LegendRun> runs, bool newline = false) {
+    return LegendItem{std::move(runs), newline};
+  };
+  s.legend = {item({{"+k"}, {" more"}}),  item({{"", 14, false, false, true}, {" one way"}}),
+              item({{"dim", 7, true}}),   item({{"the start", 7, false, true}}),
+              item({{"Classes:"}}, true), item({{"1", 9}, {" BBS"}}),
+              item({{"2", 2}, {" BSB"}})};
+  s.plainlegend = {item({{"(n) dim"}}), item({{"", 14, false, false, true}, {" one way"}})};
+  TextMapView view;
+  TextFrame f = drawtextmap(s, {}, 30, 10, view, {}, true);
+  EXPECT_EQ(f.rowtext(6), std::u32string(30, U' '));
+  EXPECT_EQ(f.rowtext(7), U"+k more  → one way  dim       ");
+  EXPECT_EQ(f.rowtext(8), U"the start                     ");
+  EXPECT_EQ(f.rowtext(9), U"Classes:  1 BBS  2 BSB        ");
+  EXPECT_NE(f.rowtext(5).find(U'1'), std::u32string::npos);  // the map stays above it
+  EXPECT_EQ(f.at(9, 7), (TextCell{U'→', 14}));
+  EXPECT_EQ(f.at(20, 7), (TextCell{U'd', 7, true, false}));
+  EXPECT_EQ(f.at(0, 8), (TextCell{U't', 7, false, true}));
+  EXPECT_EQ(f.at(10, 9), (TextCell{U'1', 9}));
+  EXPECT_EQ(f.at(11, 9), (TextCell{U' ', 7}));
+  // Fewer rows than it needs: the rows below the title, the first ones first.
+  f = drawtextmap(s, {}, 30, 3, view, {}, true);
+  EXPECT_EQ(f.rowtext(0).substr(0, 9), U"the title");
+  EXPECT_EQ(f.rowtext(1), std::u32string(30, U' '));
+  EXPECT_EQ(f.rowtext(2), U"+k more  → one way  dim       ");
+  // Without colours and Unicode.
+  f = drawtextmap(s, TextMapStyle{false, false}, 30, 10, view, {}, true);
+  EXPECT_EQ(f.rowtext(8), std::u32string(30, U' '));
+  EXPECT_EQ(f.rowtext(9), U"(n) dim  > one way            ");
+  EXPECT_EQ(f.at(9, 9).colour, 7);
+  // And without the legend, the keys.
+  f = drawtextmap(s, {}, 30, 10, view);
+  EXPECT_EQ(f.rowtext(9).substr(0, 8), U"the keys");
+}
+
 TEST(TextMapTest, ALongTitleIsCutAndATinyScreenDrawsWhatFits) {
   TextScene s = makescene({node(1, 1, "1", true)});
   s.title = std::string(100, 'x');
