@@ -289,12 +289,19 @@ TEST_F(SceneTest, TheExampleAtDistanceThreeIsReadableAtEveryTerminalSize) {
 // touching cells, none of which holds another node's label or stands right before or after one
 // in its row; and every warp between two placed sectors is an edge with a line.
 void expectlinesclear(const SectorTable& warps, const TextScene& s, const TextFrame& f) {
-  std::map<std::pair<int, int>, int> labelat;  // (col, row) -> node; beside a label: -2 - node
+  // Each map cell's label: its node, -2 - node just before or after one in its row, or -1.
+  std::vector<int> labelat(static_cast<size_t>(f.mapcols) * static_cast<size_t>(f.maprows), -1);
+  auto cellat = [&](int col, int row) -> int* {
+    if (col < 0 || row < 0 || col >= f.mapcols || row >= f.maprows) return nullptr;
+    return &labelat[static_cast<size_t>(row) * static_cast<size_t>(f.mapcols) +
+                    static_cast<size_t>(col)];
+  };
   for (size_t n = 0; n < f.labels.size(); ++n) {
     const auto& l = f.labels[n];
-    for (int k = 0; k < l.len; ++k) labelat[{l.col + k, l.row}] = static_cast<int>(n);
+    for (int k = 0; k < l.len; ++k)
+      if (int* c = cellat(l.col + k, l.row)) *c = static_cast<int>(n);
     for (const int col : {l.col - 1, l.col + l.len})
-      if (!labelat.count({col, l.row})) labelat[{col, l.row}] = -2 - static_cast<int>(n);
+      if (int* c = cellat(col, l.row); c && *c == -1) *c = -2 - static_cast<int>(n);
   }
   auto within = [&](const TextFrame::Cell& c, int node) {
     const auto& l = f.labels[static_cast<size_t>(node)];
@@ -316,11 +323,12 @@ void expectlinesclear(const SectorTable& warps, const TextScene& s, const TextFr
         EXPECT_LE(std::abs(c.col - line[k - 1].col), 1) << what << " breaks at " << k;
         EXPECT_LE(std::abs(c.row - line[k - 1].row), 1) << what << " breaks at " << k;
       }
-      const auto at = labelat.find({c.col, c.row});
-      if (at == labelat.end()) continue;
-      const int node = at->second >= 0 ? at->second : -2 - at->second;
+      const int* at = cellat(c.col, c.row);
+      ASSERT_NE(at, nullptr) << what << " leaves the map at (" << c.col << ", " << c.row << ")";
+      if (*at == -1) continue;
+      const int node = *at >= 0 ? *at : -2 - *at;
       if (node == edge.from || node == edge.to) continue;
-      ADD_FAILURE() << what << " passes " << (at->second >= 0 ? "under" : "beside") << " "
+      ADD_FAILURE() << what << " passes " << (*at >= 0 ? "under" : "beside") << " "
                     << s.nodes[static_cast<size_t>(node)].label << " at (" << c.col << ", " << c.row
                     << ")";
       return;
@@ -343,47 +351,57 @@ void expectlinesclear(const SectorTable& warps, const TextScene& s, const TextFr
   }
 }
 
+// One map laid out and drawn whole, its lines checked.
+void expectmapclear(SectorTable& warps, const _port* ports, int start, int dist, int cols, int rows,
+                    bool unicode) {
+  SCOPED_TRACE(testing::Message() << "sector " << start << " at distance " << dist << ", " << cols
+                                  << "x" << rows << (unicode ? "" : " ASCII"));
+  resetavoid(warps);
+  const std::vector<int16_t> unplaced = layout(warps, *getsector(warps, start), dist);
+  const TextScene s = mapscene(warps, ports, start, dist, unplaced);
+  TextMapView view;
+  const TextFrame f = drawtextmap(s, TextMapStyle{unicode, true}, cols, rows, view);
+  expectlinesclear(warps, s, f);
+}
+
 // Regression: a line passed under a sector it does not join (12561+2⠒⠒1487+1⠒⠒19853 at 20,000
-// sectors), reading as a warp to it. Every map of the example at distances 1 to 6, and 200 of a
-// generated 20,000-sector universe, in Braille and in ASCII.
-TEST_F(SceneTest, NoLinePassesASectorItDoesNotJoin) {
+// sectors), reading as a warp to it. Every map of the example at each distance from 1 to 6, in
+// Braille and in ASCII by turns.
+class SceneDistanceTest : public SceneTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SceneDistanceTest, NoLinePassesASectorItDoesNotJoinOnTheExample) {
   Universe u;
   ASSERT_TRUE(
       loaduniverse(gamefiles(std::string(WARPNAV_SOURCE_DIR) + "/examples/kesrun"), u).ok());
+  const int dist = GetParam();
+  int maps = 0;
+  for (int s = 1; s <= 1000 && !HasFailure(); ++s)
+    if (getsector(u.warps, s))
+      expectmapclear(u.warps, u.ports.root, s, dist, 80, 24, (s + dist) % 2 == 0), ++maps;
+  if (!HasFailure()) {
+    EXPECT_EQ(maps, 800);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, SceneDistanceTest, ::testing::Range(1, 7));
+
+// The same on 200 maps of a generated 20,000-sector universe, at three terminal sizes.
+TEST_F(SceneTest, NoLinePassesASectorItDoesNotJoinAtTwentyThousandSectors) {
   GeneratorOptions o;
   o.sectors = 20000;
   const GeneratedUniverse g = generate(o);
   SectorTable big = test::makewarps(g.sct, 20000);
-  PortTree bigports = test::makeports(g.prt, 20000);
-  struct Run {
-    SectorTable* warps;
-    const _port* ports;
-    int start, dist, cols, rows;
-    bool unicode;
-  };
-  std::vector<Run> runs;
-  for (int s = 1; s <= 1000; ++s)
-    if (getsector(u.warps, s))
-      for (int dist = 1; dist <= 6; ++dist)
-        runs.push_back({&u.warps, u.ports.root, s, dist, 80, 24, (s + dist) % 2 == 0});
+  PortTree ports = test::makeports(g.prt, 20000);
   const std::pair<int, int> sizes[] = {{80, 24}, {132, 43}, {200, 60}};
-  for (int k = 0, s = 1; k < 200 && s <= 20000; s += 61) {
+  int k = 0;
+  for (int s = 1; k < 200 && s <= 20000 && !HasFailure(); s += 61) {
     if (!getsector(big, s)) continue;
     const auto [cols, rows] = sizes[k % 3];
-    runs.push_back({&big, bigports.root, s, 1 + k % 6, cols, rows, k % 2 == 0});
+    expectmapclear(big, ports.root, s, 1 + k % 6, cols, rows, k % 2 == 0);
     ++k;
   }
-  ASSERT_EQ(runs.size(), 800u * 6u + 200u);
-  for (const Run& r : runs) {
-    SCOPED_TRACE(testing::Message() << "sector " << r.start << " at distance " << r.dist << ", "
-                                    << r.cols << "x" << r.rows << (r.unicode ? "" : " ASCII"));
-    resetavoid(*r.warps);
-    const std::vector<int16_t> unplaced = layout(*r.warps, *getsector(*r.warps, r.start), r.dist);
-    const TextScene s = mapscene(*r.warps, r.ports, r.start, r.dist, unplaced);
-    TextMapView view;
-    const TextFrame f = drawtextmap(s, TextMapStyle{r.unicode, true}, r.cols, r.rows, view);
-    expectlinesclear(*r.warps, s, f);
-    if (HasFailure()) return;
+  if (!HasFailure()) {
+    EXPECT_EQ(k, 200);
   }
 }
 

@@ -66,6 +66,7 @@ struct Canvas {
   // after in its row (-1: none): a line there would read as a warp to that node.
   std::vector<int> owner;
   std::vector<std::array<int, 2>> beside;
+  std::vector<bool> near;  // a label's cell or one beside it
   Canvas(int c, int r)
       : cols(c),
         rows(r),
@@ -74,7 +75,8 @@ struct Canvas {
         label(cells.size()),
         head(cells.size()),
         owner(cells.size(), -1),
-        beside(cells.size(), {-1, -1}) {}
+        beside(cells.size(), {-1, -1}),
+        near(cells.size()) {}
   bool inside(int col, int row) const { return col >= 0 && col < cols && row >= 0 && row < rows; }
   size_t index(int col, int row) const {
     return static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(col);
@@ -160,12 +162,25 @@ void eachcell(Spot a, Spot b, bool unicode, F&& visit) {
 // Routes the lines of one drawing around the labels of the nodes they do not join.
 class Router {
  public:
-  Router(const Canvas& canvas, bool unicode)
+  // `reach`: how far beyond the box of a line's ends a way round is first looked for.
+  Router(const Canvas& canvas, bool unicode, Spot reach)
       : canvas_(canvas),
+        reach_(reach),
         unicode_(unicode),
         cost_(canvas.cells.size()),
         from_(canvas.cells.size()),
-        seen_(canvas.cells.size()) {}
+        seen_(canvas.cells.size()) {
+    // The cells a step to each neighbour covers, the same from every cell.
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        if (!dx && !dy) continue;
+        Step& step = steps_.emplace_back();
+        step.dx = dx, step.dy = dy;
+        eachcell(Spot{8, 8}, Spot{8 + dx, 8 + dy}, unicode, [&](Spot c) {
+          if (!(c == Spot{8, 8})) step.cells.push_back(Spot{c.col - 8, c.row - 8});
+        });
+      }
+  }
 
   // The corners of a line from node `a`'s centre to node `b`'s, each straight stroke between two
   // corners clear of every other node's label and of the cells just before and after it; a
@@ -173,7 +188,9 @@ class Router {
   std::vector<Spot> route(Spot from, Spot to, int a, int b) {
     a_ = a, b_ = b;
     if (clear(from, to)) return {from, to};
-    const std::vector<Spot> path = search(from, to);
+    // Near the line first, then anywhere on the map.
+    std::vector<Spot> path = search(from, to, reach_);
+    if (path.empty()) path = search(from, to, Spot{canvas_.cols, canvas_.rows});
     if (path.empty()) return {from, to};
     // The fewest corners along the path: from each corner, as far as a clear stroke reaches.
     std::vector<Spot> corners{path.front()};
@@ -188,8 +205,9 @@ class Router {
 
  private:
   bool blocked(Spot s) const {
-    if (!canvas_.inside(s.col, s.row)) return true;
+    if (s.col < 0 || s.col >= canvas_.cols || s.row < 0 || s.row >= canvas_.rows) return true;
     const size_t i = canvas_.index(s.col, s.row);
+    if (!canvas_.near[i]) return false;  // most cells: no label takes them or stands beside
     auto other = [&](int node) { return node >= 0 && node != a_ && node != b_; };
     return other(canvas_.owner[i]) || other(canvas_.beside[i][0]) || other(canvas_.beside[i][1]);
   }
@@ -201,7 +219,11 @@ class Router {
 
   // The cheapest path of cells (A*, eight ways), each step a clear stroke, that keeps close to
   // the straight line: every cell costs more the further it stands from it.
-  std::vector<Spot> search(Spot start, Spot goal) {
+  std::vector<Spot> search(Spot start, Spot goal, Spot reach) {
+    const int left = std::min(start.col, goal.col) - reach.col;
+    const int right = std::max(start.col, goal.col) + reach.col;
+    const int top = std::min(start.row, goal.row) - reach.row;
+    const int bottom = std::max(start.row, goal.row) + reach.row;
     ++stamp_;
     const double lx = dotx(goal.col) - dotx(start.col), ly = doty(goal.row) - doty(start.row);
     const double length = std::max(std::hypot(lx, ly), 1.0);
@@ -228,18 +250,21 @@ class Router {
                    static_cast<int>(i / static_cast<size_t>(canvas_.cols))};
       if (f - guess(s) > cost_[i]) continue;  // a dearer way here, queued before a cheaper one
       if (i == last) break;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-          const Spot n{s.col + dx, s.row + dy};
-          if ((!dx && !dy) || !canvas_.inside(n.col, n.row) || !clear(s, n)) continue;
-          const size_t k = canvas_.index(n.col, n.row);
-          const int c = cost_[i] + (dx && dy ? 14 : 10) + off(n);
-          if (seen_[k] == stamp_ && cost_[k] <= c) continue;
-          seen_[k] = stamp_;
-          cost_[k] = c;
-          from_[k] = i;
-          open.emplace(c + guess(n), k);
-        }
+      for (const Step& step : steps_) {
+        const Spot n{s.col + step.dx, s.row + step.dy};
+        if (n.col < left || n.col > right || n.row < top || n.row > bottom) continue;
+        bool covered = false;
+        for (const Spot c : step.cells)
+          covered = covered || blocked(Spot{s.col + c.col, s.row + c.row});
+        if (covered) continue;
+        const size_t k = canvas_.index(n.col, n.row);
+        const int c = cost_[i] + (step.dx && step.dy ? 14 : 10) + off(n);
+        if (seen_[k] == stamp_ && cost_[k] <= c) continue;
+        seen_[k] = stamp_;
+        cost_[k] = c;
+        from_[k] = i;
+        open.emplace(c + guess(n), k);
+      }
     }
     if (seen_[last] != stamp_) return {};
     std::vector<Spot> path;
@@ -252,8 +277,14 @@ class Router {
     return path;
   }
 
+  struct Step {
+    int dx = 0, dy = 0;
+    std::vector<Spot> cells;  // relative to the cell stepped from, that cell left out
+  };
   const Canvas& canvas_;
+  Spot reach_;
   bool unicode_;
+  std::vector<Step> steps_;
   int a_ = -1, b_ = -1;
   std::vector<int> cost_;
   std::vector<size_t> from_;
@@ -477,14 +508,16 @@ TextFrame drawtextmap(const TextScene& scene, const TextMapStyle& style, int col
         const size_t i = canvas.index(p.first + k, p.row);
         canvas.label[i] = true;
         canvas.owner[i] = static_cast<int>(n);
+        canvas.near[i] = true;
       }
     for (const int col : {p.first - 1, p.first + len})
       if (canvas.inside(col, p.row)) {
         auto& b = canvas.beside[canvas.index(col, p.row)];
         b[b[0] < 0 ? 0 : 1] = static_cast<int>(n);
+        canvas.near[canvas.index(col, p.row)] = true;
       }
   }
-  Router router(canvas, style.unicode);
+  Router router(canvas, style.unicode, Spot{width, height});
   for (const SceneEdge& e : scene.edges) {
     std::vector<TextFrame::Cell>& line = frame.lines.emplace_back();
     if (e.from < 0 || e.to < 0 || static_cast<size_t>(e.from) >= placed.size() ||
