@@ -184,7 +184,7 @@ class Router {
 
   // The corners of a line from node `a`'s centre to node `b`'s, each straight stroke between two
   // corners clear of every other node's label and of the cells just before and after it; a
-  // straight line whenever that one is clear. Straight, as before, if no way round is found.
+  // straight line whenever that one is clear, and when no way round is found.
   std::vector<Spot> route(Spot from, Spot to, int a, int b) {
     a_ = a, b_ = b;
     if (clear(from, to)) return {from, to};
