@@ -29,7 +29,43 @@ std::string counted(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// The lines' colour: one no class takes, so that no port's label reads as a line.
+constexpr int kLineColour = kYellow;
+
+// The pattern of a class: fuel ore, organics, equipment, each B (bought) or S (sold).
+std::string classpattern(int cls) {
+  for (int code = 0; code < 8; ++code)
+    if (classofcode(code) == cls) {
+      std::string pattern;
+      for (int bit : {4, 2, 1}) pattern += (code & bit) ? 'S' : 'B';
+      return pattern;
+    }
+  return "";
+}
+
+void addlegend(TextScene& scene) {
+  auto item = [](std::vector<LegendRun> runs, bool newline = false) {
+    return LegendItem{std::move(runs), newline};
+  };
+  const LegendItem more = item({{"+k"}, {" k warps lead off the map"}});
+  const LegendItem head = item({{"", kLineColour, false, false, true}, {" one way"}});
+  scene.legend = {more, head, item({{"unexplored", kLightGrey, true}}),
+                  item({{"the start", kLightGrey, false, true}})};
+  scene.legend.push_back(item({{"Port classes:"}}, true));
+  for (int cls = 1; cls <= 8; ++cls)
+    scene.legend.push_back(
+        item({{std::to_string(cls), mapclasscolour(cls)}, {" " + classpattern(cls)}}));
+  scene.plainlegend = {more, head, item({{"(n) unexplored"}}), item({{"*n* the start"}}),
+                       item({{"[n] a port"}})};
+}
+
 }  // namespace
+
+int mapclasscolour(int cls) {
+  if (cls == kBlue) return kLightBlue;
+  if (cls == kDarkGrey) return kWhite;
+  return cls;
+}
 
 TextScene mapscene(const SectorTable& warps, const _port* ports, int start, int dist,
                    const std::vector<int16_t>& unplaced) {
@@ -52,7 +88,7 @@ TextScene mapscene(const SectorTable& warps, const _port* ports, int start, int 
       const _warp* rec = getsector(warps, s);
       if (const _port* p = getport(ports, s)) {
         n.kind = NodeKind::marked;
-        n.colour = portclass(*p);
+        n.colour = mapclasscolour(portclass(*p));
       } else {
         n.kind = rec ? NodeKind::plain : NodeKind::dim;
       }
@@ -74,7 +110,7 @@ TextScene mapscene(const SectorTable& warps, const _port* ports, int start, int 
     for (int k = 0; k < countwarps(*rec); ++k) {
       const int w = rec->warp[static_cast<size_t>(k)];
       if (!cellof(w) || w == s) continue;
-      SceneEdge e{nodeof(s), nodeof(w), EdgeKind::both, kRed};
+      SceneEdge e{nodeof(s), nodeof(w), EdgeKind::both, kLineColour};
       if (!getsector(warps, w)) {
         e.kind = EdgeKind::open;
       } else if (!link(w, s, warps)) {
@@ -85,13 +121,14 @@ TextScene mapscene(const SectorTable& warps, const _port* ports, int start, int 
       scene.edges.push_back(e);
     }
   }
-  scene.title = "Sector " + std::to_string(start) + ", " + counted(dist, "warp", "warps") +
-                " out: " + counted(static_cast<int>(scene.nodes.size()), "sector", "sectors");
-  if (!unplaced.empty()) {
-    scene.title += "; not placed: ";
-    for (size_t i = 0; i < unplaced.size(); ++i)
-      scene.title += (i ? ", " : "") + std::to_string(unplaced[i]);
-  }
+  const int others = static_cast<int>(scene.nodes.size()) - 1;
+  scene.title =
+      "Sector " + std::to_string(start) +
+      (others > 0 ? " and the " + counted(others, "sector", "sectors") : ": no other sector") +
+      " within " + counted(dist, "warp", "warps");
+  scene.listhead = "; not placed: ";
+  for (const int16_t u : unplaced) scene.list.push_back(std::to_string(u));
+  addlegend(scene);
   return scene;
 }
 

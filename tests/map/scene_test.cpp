@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "generate.h"
 #include "map/layout.h"
 #include "map/random.h"
 #include "platform/console/palette.h"
@@ -114,10 +116,11 @@ TEST_F(SceneTest, NodesTakeTheLayoutsCellsAndEveryWarpBetweenThemIsOneEdge) {
     EXPECT_EQ(s.edges[i].from, edges[i].from) << i;
     EXPECT_EQ(s.edges[i].to, edges[i].to) << i;
     EXPECT_EQ(s.edges[i].kind, edges[i].kind) << i;
-    EXPECT_EQ(s.edges[i].colour, kRed) << i;
+    EXPECT_EQ(s.edges[i].colour, kYellow) << i;
   }
-  EXPECT_EQ(s.title, "Sector 10, 1 warp out: 5 sectors");
-  EXPECT_EQ(s.keys, "P save picture  arrows move  other keys: back");
+  EXPECT_EQ(s.title, "Sector 10 and the 4 sectors within 1 warp");
+  EXPECT_TRUE(s.list.empty());
+  EXPECT_EQ(s.keys, "P save picture  arrows move  ? legend  other keys: back");
   EXPECT_EQ(s.digits, 4);
 }
 
@@ -134,11 +137,98 @@ TEST_F(SceneTest, TheTitleNamesTheSectorsLeftOff) {
   const std::vector<int16_t> unplaced = layout(warps, *getsector(warps, 1), 12);
   ASSERT_FALSE(unplaced.empty());
   const TextScene s = mapscene(warps, nullptr, 1, 12, unplaced);
-  std::string list;
-  for (int16_t u : unplaced) list += (list.empty() ? "" : ", ") + std::to_string(u);
-  EXPECT_EQ(s.title, "Sector 1, 12 warps out: " + std::to_string(placedsectors().size()) +
-                         " sectors; not placed: " + list);
+  std::vector<std::string> list;
+  for (int16_t u : unplaced) list.push_back(std::to_string(u));
+  EXPECT_EQ(s.title, "Sector 1 and the " + std::to_string(placedsectors().size() - 1) +
+                         " sectors within 12 warps");
+  EXPECT_EQ(s.listhead, "; not placed: ");
+  EXPECT_EQ(s.list, list);
   EXPECT_EQ(s.nodes.size(), placedsectors().size());
+}
+
+// The title says what the map shows: the start and how many sectors around it, within how far.
+TEST_F(SceneTest, TheTitleNamesTheStartAndTheSectorsWithinTheDistance) {
+  SectorTable warps = test::makewarps("1 2\n2 1 3\n3 2\n5 5\n");
+  const struct {
+    int start, dist;
+    const char* title;
+  } cases[] = {
+      {1, 1, "Sector 1 and the 1 sector within 1 warp"},
+      {1, 2, "Sector 1 and the 2 sectors within 2 warps"},
+      {5, 3, "Sector 5: no other sector within 3 warps"},
+  };
+  for (const auto& c : cases) {
+    resetavoid(warps);
+    const std::vector<int16_t> unplaced = layout(warps, *getsector(warps, c.start), c.dist);
+    EXPECT_EQ(mapscene(warps, nullptr, c.start, c.dist, unplaced).title, c.title);
+  }
+}
+
+// Regression: classes 1 (dark blue) and 8 (dark grey) vanished on black, and class 4's red stood
+// among red lines. Every class shows in a colour of its own, bright enough, none the lines'; the
+// legend names each with its pattern in that colour.
+TEST_F(SceneTest, ClassColoursStandApartFromTheLinesAndTheLegendNamesThem) {
+  std::vector<_port> list;
+  // One port of each class at sectors 11 to 18, all warps of sector 10.
+  const int goods[8][3] = {{-1, -1, 1}, {-1, 1, -1}, {1, -1, -1}, {1, 1, -1},
+                           {1, -1, 1},  {-1, 1, 1},  {1, 1, 1},   {-1, -1, -1}};
+  std::string text = "10 11 12 13 14 15 16\n11 10 17 18\n";
+  for (int k = 0; k < 8; ++k)
+    list.push_back(test::portat(11 + k, goods[k][0], goods[k][1], goods[k][2]));
+  SectorTable warps = test::makewarps(text);
+  PortTree ports = test::porttree(list);
+  const std::vector<int16_t> unplaced = layout(warps, *getsector(warps, 10), 2);
+  const TextScene s = mapscene(warps, ports.root, 10, 2, unplaced);
+  ASSERT_EQ(s.nodes.size(), 9u);
+  ASSERT_FALSE(s.edges.empty());
+  const int line = s.edges[0].colour;
+  std::set<int> colours;
+  for (const SceneNode& n : s.nodes) {
+    if (n.kind != NodeKind::marked) continue;
+    SCOPED_TRACE(n.label);
+    EXPECT_NE(n.colour, kBlue);
+    EXPECT_NE(n.colour, kDarkGrey);
+    EXPECT_NE(n.colour, line);
+    EXPECT_EQ(n.colour, mapclasscolour(std::stoi(n.label) - 10));
+    colours.insert(n.colour);
+  }
+  EXPECT_EQ(colours.size(), 8u);
+  for (const SceneEdge& e : s.edges) EXPECT_EQ(e.colour, line);
+  // The legend: the marks, then the classes on a row of their own, each number in its colour.
+  std::vector<std::string> items;
+  for (const LegendItem& item : s.legend) {
+    std::string t;
+    for (const LegendRun& r : item.runs) t += r.head ? "->" : r.text;
+    items.push_back(t);
+  }
+  const std::vector<std::string> want = {"+k k warps lead off the map",
+                                         "-> one way",
+                                         "unexplored",
+                                         "the start",
+                                         "Port classes:",
+                                         "1 BBS",
+                                         "2 BSB",
+                                         "3 SBB",
+                                         "4 SSB",
+                                         "5 SBS",
+                                         "6 BSS",
+                                         "7 SSS",
+                                         "8 BBB"};
+  EXPECT_EQ(items, want);
+  EXPECT_EQ(s.legend[1].runs[0].colour, line);
+  EXPECT_TRUE(s.legend[2].runs[0].dim);
+  EXPECT_TRUE(s.legend[3].runs[0].reverse);
+  EXPECT_TRUE(s.legend[4].newline);
+  for (int cls = 1; cls <= 8; ++cls)
+    EXPECT_EQ(s.legend[static_cast<size_t>(4 + cls)].runs[0].colour, mapclasscolour(cls)) << cls;
+  std::vector<std::string> plain;
+  for (const LegendItem& item : s.plainlegend) {
+    std::string t;
+    for (const LegendRun& r : item.runs) t += r.head ? "->" : r.text;
+    plain.push_back(t);
+  }
+  EXPECT_EQ(plain, (std::vector<std::string>{"+k k warps lead off the map", "-> one way",
+                                             "(n) unexplored", "*n* the start", "[n] a port"}));
 }
 
 // Checks that every placed sector's number is a word of its own in `f`, and that the frame keeps
@@ -192,6 +282,126 @@ TEST_F(SceneTest, TheExampleAtDistanceThreeIsReadableAtEveryTerminalSize) {
       EXPECT_LE(f.maprows, rows - 2);
       expectwordsinorder(f);
     }
+  }
+}
+
+// Checks every line of `f` against its scene: it runs from one end's label to the other's through
+// touching cells, none of which holds another node's label or stands right before or after one
+// in its row; and every warp between two placed sectors is an edge with a line.
+void expectlinesclear(const SectorTable& warps, const TextScene& s, const TextFrame& f) {
+  // Each map cell's label: its node, -2 - node just before or after one in its row, or -1.
+  std::vector<int> labelat(static_cast<size_t>(f.mapcols) * static_cast<size_t>(f.maprows), -1);
+  auto cellat = [&](int col, int row) -> int* {
+    if (col < 0 || row < 0 || col >= f.mapcols || row >= f.maprows) return nullptr;
+    return &labelat[static_cast<size_t>(row) * static_cast<size_t>(f.mapcols) +
+                    static_cast<size_t>(col)];
+  };
+  for (size_t n = 0; n < f.labels.size(); ++n) {
+    const auto& l = f.labels[n];
+    for (int k = 0; k < l.len; ++k)
+      if (int* c = cellat(l.col + k, l.row)) *c = static_cast<int>(n);
+    for (const int col : {l.col - 1, l.col + l.len})
+      if (int* c = cellat(col, l.row); c && *c == -1) *c = -2 - static_cast<int>(n);
+  }
+  auto within = [&](const TextFrame::Cell& c, int node) {
+    const auto& l = f.labels[static_cast<size_t>(node)];
+    return c.row >= l.row - 1 && c.row <= l.row + 1 && c.col >= l.col - 1 && c.col <= l.col + l.len;
+  };
+  ASSERT_EQ(f.lines.size(), s.edges.size());
+  std::set<std::pair<int, int>> joined;
+  for (size_t e = 0; e < s.edges.size(); ++e) {
+    const SceneEdge& edge = s.edges[e];
+    const auto& line = f.lines[e];
+    const std::string what = s.nodes[static_cast<size_t>(edge.from)].label + " to " +
+                             s.nodes[static_cast<size_t>(edge.to)].label;
+    ASSERT_FALSE(line.empty()) << what << " is not drawn";
+    EXPECT_TRUE(within(line.front(), edge.from)) << what;
+    EXPECT_TRUE(within(line.back(), edge.to)) << what;
+    for (size_t k = 0; k < line.size(); ++k) {
+      const auto& c = line[k];
+      if (k) {
+        EXPECT_LE(std::abs(c.col - line[k - 1].col), 1) << what << " breaks at " << k;
+        EXPECT_LE(std::abs(c.row - line[k - 1].row), 1) << what << " breaks at " << k;
+      }
+      const int* at = cellat(c.col, c.row);
+      ASSERT_NE(at, nullptr) << what << " leaves the map at (" << c.col << ", " << c.row << ")";
+      if (*at == -1) continue;
+      const int node = *at >= 0 ? *at : -2 - *at;
+      if (node == edge.from || node == edge.to) continue;
+      ADD_FAILURE() << what << " passes " << (*at >= 0 ? "under" : "beside") << " "
+                    << s.nodes[static_cast<size_t>(node)].label << " at (" << c.col << ", " << c.row
+                    << ")";
+      return;
+    }
+    joined.insert({std::min(edge.from, edge.to), std::max(edge.from, edge.to)});
+  }
+  // Every warp between two placed sectors, from the universe itself.
+  std::map<int, int> nodeof;
+  for (size_t n = 0; n < s.nodes.size(); ++n)
+    nodeof[std::stoi(s.nodes[n].label)] = static_cast<int>(n);
+  for (const auto& [sector, n] : nodeof) {
+    const _warp* rec = getsector(warps, sector);
+    if (!rec) continue;
+    for (int k = 0; k < countwarps(*rec); ++k) {
+      const auto to = nodeof.find(rec->warp[static_cast<size_t>(k)]);
+      if (to == nodeof.end() || to->second == n) continue;
+      EXPECT_TRUE(joined.count({std::min(n, to->second), std::max(n, to->second)}))
+          << "the warp from " << sector << " to " << to->first << " is not drawn";
+    }
+  }
+}
+
+// One map laid out and drawn whole, its lines checked.
+void expectmapclear(SectorTable& warps, const _port* ports, int start, int dist, int cols, int rows,
+                    bool unicode) {
+  SCOPED_TRACE(testing::Message() << "sector " << start << " at distance " << dist << ", " << cols
+                                  << "x" << rows << (unicode ? "" : " ASCII"));
+  resetavoid(warps);
+  const std::vector<int16_t> unplaced = layout(warps, *getsector(warps, start), dist);
+  const TextScene s = mapscene(warps, ports, start, dist, unplaced);
+  TextMapView view;
+  const TextFrame f = drawtextmap(s, TextMapStyle{unicode, true}, cols, rows, view);
+  expectlinesclear(warps, s, f);
+}
+
+// Regression: a line passed under a sector it does not join (12561+2⠒⠒1487+1⠒⠒19853 at 20,000
+// sectors), reading as a warp to it. Every map of the example at each distance from 1 to 6, in
+// Braille and in ASCII by turns.
+class SceneDistanceTest : public SceneTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SceneDistanceTest, NoLinePassesASectorItDoesNotJoinOnTheExample) {
+  Universe u;
+  ASSERT_TRUE(
+      loaduniverse(gamefiles(std::string(WARPNAV_SOURCE_DIR) + "/examples/kesrun"), u).ok());
+  const int dist = GetParam();
+  int maps = 0;
+  for (int s = 1; s <= 1000 && !HasFailure(); ++s)
+    if (getsector(u.warps, s))
+      expectmapclear(u.warps, u.ports.root, s, dist, 80, 24, (s + dist) % 2 == 0), ++maps;
+  if (!HasFailure()) {
+    EXPECT_EQ(maps, 800);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, SceneDistanceTest, ::testing::Range(1, 7));
+
+// The same on 200 maps of a generated 20,000-sector universe, at three terminal sizes.
+TEST_F(SceneTest, NoLinePassesASectorItDoesNotJoinAtTwentyThousandSectors) {
+  GeneratorOptions o;
+  o.sectors = 20000;
+  const GeneratedUniverse g = generate(o);
+  SectorTable big = test::makewarps(g.sct, 20000);
+  PortTree ports = test::makeports(g.prt, 20000);
+  const std::pair<int, int> sizes[] = {{80, 24}, {132, 43}, {200, 60}};
+  int k = 0;
+  for (int s = 1; k < 200 && s <= 20000 && !HasFailure(); s += 61) {
+    if (!getsector(big, s)) continue;
+    const auto [cols, rows] = sizes[k % 3];
+    expectmapclear(big, ports.root, s, 1 + k % 6, cols, rows, k % 2 == 0);
+    ++k;
+  }
+  if (!HasFailure()) {
+    EXPECT_EQ(k, 200);
   }
 }
 

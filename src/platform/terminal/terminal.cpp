@@ -62,6 +62,7 @@ struct TerminalState {
   bool picturedrawn = false;         // the picture is on the terminal as it stands
   TextMapStyle mapstyle;             // what the text map may use on this terminal
   TextMapView mapview;               // the part of the text map shown, while it is up
+  bool maplegend = false;            // the text map's legend shows, until the next key
 };
 TerminalState term;
 
@@ -295,7 +296,7 @@ void drawtextmapscreen() {
   const std::vector<std::u32string> lines = wrapreport(term.reports, std::max(cols(), 1));
   const TextFrame frame =
       drawtextmap(term.picture->scene, term.mapstyle, cols(), rows(), term.mapview,
-                  lines.empty() ? std::u32string() : lines.back());
+                  lines.empty() ? std::u32string() : lines.back(), term.maplegend);
   werase(stdscr);
   for (int row = 0; row < frame.rows; ++row)
     for (int col = 0; col < frame.cols; ++col) {
@@ -380,6 +381,7 @@ void leavepicture() {
   term.picturedrawn = false;
   term.shownvalid = false;
   term.mapview = TextMapView{};
+  term.maplegend = false;
   curs_set(1);
 }
 
@@ -468,8 +470,14 @@ std::optional<KeyEvent> nextkey(bool wait) {
     // Ctrl-Z: the stop handler gives the terminal back while the process is stopped; once it is
     // continued, the next read restores the modes and redraws (comebackfromstop).
     if (k.meaning == KeyMeaning::suspend) stopself();
-    // The text map's own keys move its view and never reach the console; the messages have
-    // been seen.
+    // The text map's own keys move its view or show its legend and never reach the console;
+    // the messages have been seen. The key after the legend only takes it away.
+    if (k.meaning == KeyMeaning::key && textmapshown() && (term.maplegend || k.key.code == '?')) {
+      term.reports.clear();
+      term.maplegend = !term.maplegend;
+      drawtextmapscreen();
+      continue;
+    }
     if (Pan where; k.meaning == KeyMeaning::key && textmapshown() && pankey(k.key, where)) {
       term.reports.clear();
       pantextmap(term.mapview, where);

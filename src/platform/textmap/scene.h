@@ -30,12 +30,30 @@ struct SceneEdge {
   int colour = 4;
 };
 
+// A stretch of the legend in one look; `head` draws an arrowhead pointing right, as the lines'
+// heads are drawn (its text is not used).
+struct LegendRun {
+  std::string text;
+  int colour = 7;
+  bool dim = false, reverse = false, head = false;
+};
+// One entry of the legend: entries stand across a row two blanks apart, and wrap to the next row
+// between entries; `newline` starts a row of its own.
+struct LegendItem {
+  std::vector<LegendRun> runs;
+  bool newline = false;
+};
+
 struct TextScene {
   std::vector<SceneNode> nodes;
   std::vector<SceneEdge> edges;
-  std::string title;  // the first row
-  std::string keys;   // the last row, while no message shows there
-  int digits = 1;     // the longest label any scene of its kind can have: cells are 2 wider
+  std::string title;  // the first row, followed by `listhead` and the `list` when it has items
+  std::string listhead;
+  std::vector<std::string> list;  // cut between items to the width: "a, b and 3 more"
+  std::string keys;               // the last row, while no message shows there
+  // What the marks mean, in the last rows on request: with colours, and without them.
+  std::vector<LegendItem> legend, plainlegend;
+  int digits = 1;  // the longest label any scene of its kind can have: cells are 2 wider
 };
 
 }  // namespace warpnav

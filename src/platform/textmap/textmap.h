@@ -37,18 +37,29 @@ enum class Pan { left, right, up, down };
 void pantextmap(TextMapView& view, Pan where);
 
 // The drawing on a screen of `cols` x `rows`: row 0 the title, the last row `message` (the keys
-// when it is empty), the map between. `cells` holds the rows one after another.
+// when it is empty), the map between; with `legend`, the scene's legend over the last rows.
+// `cells` holds the rows one after another.
 struct TextFrame {
   int cols = 0, rows = 0;
   std::vector<TextCell> cells;
   int blockwidth = 0, blockheight = 0;  // a grid cell's columns and rows
   int mapcols = 0, maprows = 0;         // the whole map's size; larger than the area: it pans
+  // In the whole map's cells: where each node's label stands (its count included), and the cells
+  // each edge's line passes, from one end to the other (empty for an edge not drawn).
+  struct Label {
+    int col = 0, row = 0, len = 0;
+  };
+  struct Cell {
+    int col = 0, row = 0;
+  };
+  std::vector<Label> labels;
+  std::vector<std::vector<Cell>> lines;
   const TextCell& at(int col, int row) const {
     return cells[static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(col)];
   }
   std::u32string rowtext(int row) const;
 };
 TextFrame drawtextmap(const TextScene& scene, const TextMapStyle& style, int cols, int rows,
-                      TextMapView& view, const std::u32string& message = {});
+                      TextMapView& view, const std::u32string& message = {}, bool legend = false);
 
 }  // namespace warpnav

@@ -648,8 +648,7 @@ class TerminalMapTest : public TerminalTest {
   // From the menu: command 8 on `start` at `dist`, until the map's title shows.
   void openmap(int start, int dist) {
     keys("8 Enter " + std::to_string(start) + " Enter " + std::to_string(dist) + " Enter");
-    const std::string title =
-        "Sector " + std::to_string(start) + ", " + std::to_string(dist) + " warps out: ";
+    const std::string title = "Sector " + std::to_string(start) + " and the ";
     ASSERT_TRUE(waitline(1, title)) << last_;
   }
   // Waits until the window shows exactly `frame`.
@@ -668,7 +667,7 @@ class TerminalMapTest : public TerminalTest {
     keys("x");
     ASSERT_TRUE(waitrow(11, "Command:")) << last_;
     EXPECT_NE(row(5).find("Display sector information"), std::string::npos) << last_;
-    EXPECT_EQ(last_.find("warps out"), std::string::npos) << last_;
+    EXPECT_EQ(last_.find(" sectors within "), std::string::npos) << last_;
   }
 };
 
@@ -693,9 +692,9 @@ TEST_F(TerminalMapTest, TextMapShowsEveryNumberAsAWordInTheLayoutsOrder) {
       TextMapView view;
       ASSERT_TRUE(waitframe(drawtextmap(replay.scene(), {}, cols, rows, view))) << last_;
       const std::vector<std::string> shown = lines(last_);
-      EXPECT_EQ(shown.front(), "Sector " + std::to_string(start) +
-                                   ", 3 warps out: " + std::to_string(cells.size()) + " sectors");
-      EXPECT_EQ(shown.back(), "P save picture  arrows move  other keys: back");
+      EXPECT_EQ(shown.front(), "Sector " + std::to_string(start) + " and the " +
+                                   std::to_string(cells.size() - 1) + " sectors within 3 warps");
+      EXPECT_EQ(shown.back(), "P save picture  arrows move  ? legend  other keys: back");
       const auto words = mapwords(shown);
       ASSERT_EQ(words.size(), cells.size()) << last_;
       for (const auto& [a, ca] : cells) {
@@ -793,6 +792,34 @@ TEST_F(TerminalMapTest, PSavesAResizeRedrawsAndWithoutUnicodeTheLinesAreAscii) {
   ASSERT_TRUE(waitframe(
       drawtextmap(replay.scene(), ascii, 132, 43, bigger, U"Map written to kesrun-map-12-d2.png")))
       << last_;
+  backtomenu();
+  keys("0 Enter");
+  ASSERT_TRUE(waitany("EXITED:0")) << last_;
+}
+
+// ? shows the legend over the map's last rows; the next key only takes it away, and the one after
+// ends the map.
+TEST_F(TerminalMapTest, QuestionMarkShowsTheLegendUntilTheNextKey) {
+  MapReplay replay(dir_);
+  ASSERT_TRUE(replay.loaded());
+  launch(80, 24, "LC_ALL=C.UTF-8", "kesrun");
+  ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
+  keys("x");
+  ASSERT_TRUE(waitrow(11, "Command:")) << last_;
+  replay.next(531, 3);
+  openmap(531, 3);
+  TextMapView view;
+  const TextFrame map = drawtextmap(replay.scene(), {}, 80, 24, view);
+  ASSERT_TRUE(waitframe(map)) << last_;
+  keys("?");
+  ASSERT_TRUE(waitframe(drawtextmap(replay.scene(), {}, 80, 24, view, {}, true))) << last_;
+  const std::vector<std::string> shown = trimmed(lines(last_));
+  ASSERT_EQ(shown.size(), 24u);
+  EXPECT_EQ(shown[21], "");
+  EXPECT_EQ(shown[22], "+k k warps lead off the map  → one way  unexplored  the start");
+  EXPECT_EQ(shown[23], "Port classes:  1 BBS  2 BSB  3 SBB  4 SSB  5 SBS  6 BSS  7 SSS  8 BBB");
+  keys("x");
+  ASSERT_TRUE(waitframe(map)) << last_;
   backtomenu();
   keys("0 Enter");
   ASSERT_TRUE(waitany("EXITED:0")) << last_;

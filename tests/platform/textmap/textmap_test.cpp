@@ -201,22 +201,79 @@ TEST(TextMapTest, TwoOneWayEdgesIntoOneNodeFromOneSideKeepTheirHeads) {
 }
 
 TEST(TextMapTest, LinesAreBrailleDotsThatNeverCoverALabel) {
-  // 1 and 3 in one row with 2 between them on the line: the line passes under 2's label.
+  // 1 to 2 level, 2 down to 4 upright.
   const TextScene s =
-      makescene({node(1, 1, "1", true), node(3, 1, "2"), node(5, 1, "3"), node(3, 3, "4")},
-                {SceneEdge{0, 2, EdgeKind::both, 4}, SceneEdge{1, 3, EdgeKind::open, 4}});
+      makescene({node(1, 1, "1", true), node(3, 1, "2"), node(3, 3, "4")},
+                {SceneEdge{0, 1, EdgeKind::both, 4}, SceneEdge{1, 2, EdgeKind::open, 4}});
   const TextFrame f = draw(s, 60, 12);
-  for (const char* label : {"1", "2", "3", "4"}) EXPECT_GE(findword(f, label).col, 0) << label;
-  const Where one = findword(f, "1"), three = findword(f, "3"), two = findword(f, "2");
-  // Level: the cells between are the middle dots, except the label in the way.
-  for (int col = one.col + 1; col < three.col; ++col) {
-    if (col == two.col) continue;
+  for (const char* label : {"1", "2", "4"}) EXPECT_GE(findword(f, label).col, 0) << label;
+  const Where one = findword(f, "1"), two = findword(f, "2"), four = findword(f, "4");
+  for (int col = one.col + 1; col < two.col; ++col) {
     EXPECT_EQ(f.at(col, one.row).ch, U'⠒') << col;
     EXPECT_EQ(f.at(col, one.row).colour, 4);
   }
-  // Upright from 2 down to 4: the left column of dots in every row between.
-  const Where four = findword(f, "4");
   for (int row = two.row + 1; row < four.row; ++row) EXPECT_EQ(f.at(two.col, row).ch, U'⡇') << row;
+}
+
+bool islinecell(char32_t c) {
+  return (c > 0x2800 && c <= 0x28FF) || std::u32string(U"-|/\\").find(c) != std::u32string::npos;
+}
+
+// Regression: a line passed under a label it does not join (1⠒⠒2⠒⠒3 for a warp from 1 to 3),
+// reading as two warps through 2. It bends round the label, off the label's row, and goes on.
+TEST(TextMapTest, ALineBendsRoundALabelItDoesNotJoin) {
+  struct Case {
+    const char* name;
+    std::vector<SceneNode> nodes;  // the line from the first to the last passes the second
+  };
+  const Case cases[] = {
+      {"level",
+       {node(1, 1, "1", true), node(5, 1, "22", false, NodeKind::plain, 7, 1), node(9, 1, "3")}},
+      {"upright", {node(3, 1, "1", true), node(3, 3, "22"), node(3, 5, "3")}},
+      {"slanting", {node(1, 1, "1", true), node(4, 3, "22"), node(7, 5, "3")}},
+  };
+  for (const Case& c : cases)
+    for (const bool unicode : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.name << (unicode ? "" : " ASCII"));
+      const TextScene s = makescene(c.nodes, {SceneEdge{0, 2, EdgeKind::oneway, 4}}, 2);
+      const TextFrame f = draw(s, 60, 22, TextMapStyle{unicode, true});
+      const std::string mid = c.nodes[1].label + (c.nodes[1].more ? "+1" : "");
+      const Where one = findword(f, "1"), two = findword(f, mid), three = findword(f, "3");
+      ASSERT_GE(one.col, 0);
+      ASSERT_GE(two.col, 1);
+      ASSERT_GE(three.col, 0);
+      // Nothing of the line in the label's row from just before it to just after it.
+      const std::u32string row = f.rowtext(two.row);
+      EXPECT_EQ(row.substr(static_cast<size_t>(two.col - 1), mid.size() + 2),
+                U" " + widen(mid) + U" ");
+      // The line is there: in cells round both of its ends, and its head beside 3.
+      int nearone = 0, heads = 0;
+      for (int r = 1; r + 1 < f.rows; ++r)
+        for (int col = 0; col < f.cols; ++col) {
+          const char32_t ch = f.at(col, r).ch;
+          nearone += std::abs(r - one.row) <= 1 && std::abs(col - one.col) <= 1 && islinecell(ch);
+          if (std::u32string(U"→←↑↓↖↗↘↙<>^v").find(ch) == std::u32string::npos) continue;
+          ++heads;
+          EXPECT_LE(std::abs(r - three.row), 1) << col << ", " << r;
+          EXPECT_LE(std::abs(col - three.col), 1) << col << ", " << r;
+        }
+      EXPECT_GT(nearone, 0);
+      EXPECT_EQ(heads, 1);
+      // Its cells run unbroken from 1 to 3 and never touch 22's row beside or under it.
+      ASSERT_EQ(f.lines.size(), 1u);
+      const auto& line = f.lines[0];
+      ASSERT_FALSE(line.empty());
+      const TextFrame::Label& at = f.labels[1];
+      for (size_t k = 0; k < line.size(); ++k) {
+        if (k) {
+          EXPECT_LE(std::abs(line[k].col - line[k - 1].col), 1) << k;
+          EXPECT_LE(std::abs(line[k].row - line[k - 1].row), 1) << k;
+        }
+        EXPECT_FALSE(line[k].row == at.row && line[k].col >= at.col - 1 &&
+                     line[k].col <= at.col + at.len)
+            << line[k].col << ", " << line[k].row;
+      }
+    }
 }
 
 TEST(TextMapTest, WithoutUnicodeLinesAreAsciiStrokes) {
@@ -349,6 +406,78 @@ TEST(TextMapTest, AResizeKeepsTheViewInsideTheMap) {
   f = drawtextmap(s, {}, 200, 60, view);
   for (int y = 1; y <= 7; ++y)
     for (int x = 1; x <= 9; ++x) EXPECT_GE(findword(f, std::to_string(10 * y + x)).col, 0);
+}
+
+// Regression: the list after the title was cut inside a number ("405, 8..." for 864 of them).
+TEST(TextMapTest, TheTitlesListIsCutBetweenItemsWithHowManyMore) {
+  TextScene s = makescene({node(1, 1, "1", true)});
+  s.title = "Sector 1";
+  s.listhead = "; left: ";
+  const struct {
+    std::vector<std::string> list;
+    int cols;
+    const char* want;
+  } cases[] = {
+      {{}, 30, "Sector 1"},
+      {{"405", "864", "7"}, 40, "Sector 1; left: 405, 864, 7"},
+      {{"405", "864", "7"}, 27, "Sector 1; left: 405, 864, 7"},
+      {{"405", "864", "7"}, 26, "Sector 1; left: ..."},
+      // All five take 37 columns; "405, 864 and 3 more" 35, "405 and 4 more" 30.
+      {{"405", "864", "7", "12", "9999"}, 37, "Sector 1; left: 405, 864, 7, 12, 9999"},
+      {{"405", "864", "7", "12", "9999"}, 36, "Sector 1; left: 405, 864 and 3 more"},
+      {{"405", "864", "7", "12", "9999"}, 34, "Sector 1; left: 405 and 4 more"},
+      {{"405", "864", "7", "12", "9999"}, 30, "Sector 1; left: 405 and 4 more"},
+      {{"405", "864", "7", "12", "9999"}, 29, "Sector 1; left: ..."},
+      {{"12345", "23456", "34567", "45678", "56789"},
+       44,
+       "Sector 1; left: 12345, 23456 and 3 more"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cols);
+    s.list = c.list;
+    const std::u32string row = draw(s, c.cols, 5).rowtext(0);
+    EXPECT_EQ(row.substr(0, row.find_last_not_of(U' ') + 1), widen(c.want));
+  }
+}
+
+// `?` shows the legend over the last rows, a blank row above it: entries two blanks apart,
+// wrapped between entries and where one starts a row, each run in its look; the head as the lines
+// draw it; the colourless legend where there are no colours.
+TEST(TextMapTest, TheLegendStandsInTheLastRowsInItsLooks) {
+  TextScene s = makescene({node(1, 1, "1", true)});
+  auto item = [](std::vector<LegendRun> runs, bool newline = false) {
+    return LegendItem{std::move(runs), newline};
+  };
+  s.legend = {item({{"+k"}, {" more"}}),  item({{"", 14, false, false, true}, {" one way"}}),
+              item({{"dim", 7, true}}),   item({{"the start", 7, false, true}}),
+              item({{"Classes:"}}, true), item({{"1", 9}, {" BBS"}}),
+              item({{"2", 2}, {" BSB"}})};
+  s.plainlegend = {item({{"(n) dim"}}), item({{"", 14, false, false, true}, {" one way"}})};
+  TextMapView view;
+  TextFrame f = drawtextmap(s, {}, 30, 10, view, {}, true);
+  EXPECT_EQ(f.rowtext(6), std::u32string(30, U' '));
+  EXPECT_EQ(f.rowtext(7), U"+k more  → one way  dim       ");
+  EXPECT_EQ(f.rowtext(8), U"the start                     ");
+  EXPECT_EQ(f.rowtext(9), U"Classes:  1 BBS  2 BSB        ");
+  EXPECT_NE(f.rowtext(5).find(U'1'), std::u32string::npos);  // the map stays above it
+  EXPECT_EQ(f.at(9, 7), (TextCell{U'→', 14}));
+  EXPECT_EQ(f.at(20, 7), (TextCell{U'd', 7, true, false}));
+  EXPECT_EQ(f.at(0, 8), (TextCell{U't', 7, false, true}));
+  EXPECT_EQ(f.at(10, 9), (TextCell{U'1', 9}));
+  EXPECT_EQ(f.at(11, 9), (TextCell{U' ', 7}));
+  // Fewer rows than it needs: the rows below the title, the first ones first.
+  f = drawtextmap(s, {}, 30, 3, view, {}, true);
+  EXPECT_EQ(f.rowtext(0).substr(0, 9), U"the title");
+  EXPECT_EQ(f.rowtext(1), std::u32string(30, U' '));
+  EXPECT_EQ(f.rowtext(2), U"+k more  → one way  dim       ");
+  // Without colours and Unicode.
+  f = drawtextmap(s, TextMapStyle{false, false}, 30, 10, view, {}, true);
+  EXPECT_EQ(f.rowtext(8), std::u32string(30, U' '));
+  EXPECT_EQ(f.rowtext(9), U"(n) dim  > one way            ");
+  EXPECT_EQ(f.at(9, 9).colour, 7);
+  // And without the legend, the keys.
+  f = drawtextmap(s, {}, 30, 10, view);
+  EXPECT_EQ(f.rowtext(9).substr(0, 8), U"the keys");
 }
 
 TEST(TextMapTest, ALongTitleIsCutAndATinyScreenDrawsWhatFits) {
