@@ -45,13 +45,14 @@ std::string findfile(const std::string& name, std::string_view ext) {
   return candidates[0];
 }
 
-// The lines of the warp file as its reader counts them, stopping once `limit` is passed.
+// The sectors the warp file holds, as its reader reads them (countsectorlines), stopping once
+// `limit` is passed.
 long countlines(const std::string& path, long limit) {
   // Only a regular file can be read again: a pipe would wait for a writer that has gone.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return 0;
   long lines = 0;
-  countdatalines(path, limit, lines);
+  countsectorlines(path, limit, lines);
   return lines;
 }
 
@@ -107,10 +108,13 @@ GameChoice choosegame(const std::string& typed, int sectors) {
     c.sectors = sectors;
     return c;
   }
+  // The default size is said by nobody; a file of sector lines in order and then something
+  // else (or nothing) holds as many sectors as it has such lines.
   const long lines = countlines(c.files.warps, kMaxSectors);
-  if (lines > kSectors && lines <= kMaxSectors) {
+  if (lines >= 1 && lines <= kMaxSectors && lines != kSectors) {
     c.sectors = static_cast<int>(lines);
-    c.sizenote = std::to_string(lines) + " sectors, from the warp file's length";
+    c.sizenote = std::to_string(lines) + (lines == 1 ? " sector" : " sectors") +
+                 ", from the warp file's length";
   }
   return c;
 }

@@ -242,6 +242,36 @@ bool countdatalines(const std::string& path, long limit, long& lines) {
   return !pieces.failed();
 }
 
+// The number a data file's line begins with as the readers take it: from its first digit 1 to 9,
+// the digits there (saturating well above any sector number); -1 without such a digit.
+long leadingnumber(std::string_view line) {
+  size_t i = 0;
+  while (i < line.size() && (line[i] < '1' || line[i] > '9')) ++i;
+  if (i == line.size()) return -1;
+  long v = 0;
+  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+    if (v < 1000000) v = v * 10 + (line[i] - '0');
+  return v;
+}
+
+bool countsectorlines(const std::string& path, long limit, long& lines) {
+  lines = 0;
+  DataFile file;
+  opendata(path, file);
+  if (file.fd < 0) {
+    if (file.irregular) errno = ENODEV;
+    return false;
+  }
+  PieceReader pieces(file.fd);
+  std::string_view piece;
+  while (lines <= limit && pieces.next(piece))
+    if (piece.size() >= 3) {
+      if (leadingnumber(piece) != lines + 1) break;
+      ++lines;
+    }
+  return !pieces.failed();
+}
+
 long readlong(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;

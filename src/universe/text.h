@@ -91,6 +91,10 @@ class PieceReader {
 // up to a Ctrl-Z. Stops once `limit` is passed. False, with errno set, when the file cannot be
 // opened or read; a device is not read (ENODEV): it may never end.
 bool countdatalines(const std::string& path, long limit, long& lines);
+// The sectors a data file holds as its reader counts them: its counted lines (as above) from the
+// first on, the k-th holding sector k, up to the first that does not; what follows is not read.
+// Stops once `limit` is passed. False, with errno set, as countdatalines.
+bool countsectorlines(const std::string& path, long limit, long& lines);
 
 // The standard decimal conversion: leading blanks and a sign, digits up to the first other
 // character, no digits gives 0. The value saturates instead of overflowing.

@@ -75,7 +75,9 @@ int settlesize(const FollowOptions& o) {
   long most = 0;
   for (const char* ext : {".sct", ".prt"}) {
     long lines = 0;
-    if (countlines(o.game + ext, lines)) most = std::max(most, lines);
+    const std::string path = o.game + ext;
+    if (std::string_view(ext) == ".sct" ? countwarplines(path, lines) : countlines(path, lines))
+      most = std::max(most, lines);
   }
   return most > 0 ? static_cast<int>(std::min<long>(most, kMaxSectors + 1L)) : kSectors;
 }
