@@ -86,7 +86,7 @@ std::string tripcheckloaded(const ReportInput& in) {
 
 std::vector<Record> tripkind(ReportInput& in) {
   const TripQuery q = tripquery(in.query);
-  const Trip trip = plantrip(in.universe.warps, q);
+  const Trip trip = plantrip(in.universe.warps, q, &reversewarps(in.universe));
   List alternatives;
   for (const SectorPath& other : trip.alternatives) alternatives.push_back(numberlist(other));
   Value nocourse;
@@ -118,7 +118,7 @@ std::vector<Record> distanceskind(ReportInput& in) {
   std::vector<Record> results;
   for (const Reached& r :
        distances(in.universe.warps, static_cast<int>(optionnumber(in.query, "from")),
-                 optiongiven(in.query, "reverse"), avoid))
+                 optiongiven(in.query, "reverse"), avoid, &reversewarps(in.universe)))
     results.push_back(Record{{"sector", r.sector}, {"distance", r.distance}});
   return results;
 }

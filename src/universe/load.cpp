@@ -139,6 +139,7 @@ LoadResult loaduniverse(const GameFiles& files, Universe& u, int sectors,
   auto step = [&](LoadStep s) {
     if (progress) progress(s);
   };
+  u.backwards.reset();  // of the warps read before, if any
   step(LoadStep::ports);
   LoadResult r = readports(files.ports, u.ports, sectors, skipped);
   if (r.status == 1 && !exists(files.ports)) r.message += nogamehint(files);
