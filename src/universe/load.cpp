@@ -3,6 +3,7 @@
 #include "universe/load.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -25,9 +26,9 @@ std::string uppercase(std::string_view text) {
   return s;
 }
 
+// Whether `path` names something (a link is followed, as an open would).
 bool exists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::exists(path, ec);
+  return ::access(path.c_str(), F_OK) == 0;
 }
 
 // NAME + ext as typed if that exists, else with the extension in upper case, else with the base
