@@ -52,7 +52,7 @@ std::string takenoreload(Options& o, std::string_view) {
 constexpr OptionSpec kOptions[] = {
     {'h', "help", nullptr, "show this text and exit", takehelp},
     {'V', "version", nullptr, "show the version and exit", takeversion},
-    {0, "sectors", "N", "the universe has N sectors, 1 to 30000 (default: see below)", takesectors},
+    {0, "sectors", "N", "the universe has N sectors, 1 to 30000 (default: see above)", takesectors},
     {0, "map", "MODE", "draw the map as auto, text, symbols, sixel, kitty or iterm", takemap},
     {0, "no-reload", nullptr, "keep the files as read at start-up, even when they change",
      takenoreload},
