@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
   for (const std::string& path : found) {
     std::string old;
     if (!warpnav::readfile(path, old)) {
-      std::fprintf(stderr, "warpnav-gen: cannot read %s: %s; nothing written\n",
+      std::fprintf(stderr, "warpnav-gen: cannot read %s: %s; nothing replaced\n",
                    warpnav::printablename(path).c_str(), std::strerror(errno));
       return 1;
     }
