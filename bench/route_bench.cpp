@@ -503,7 +503,7 @@ const bool kTripsRegistered = [] {
     uint64_t count = 0;
     int distance = 0;
     for (auto _ : state) {
-      const Trip t = plantrip(u->warps, q);
+      const Trip t = plantrip(u->warps, q, &reversewarps(*u));
       count = t.count;
       distance = t.distance;
       benchmark::DoNotOptimize(count);
@@ -546,7 +546,9 @@ const bool kTripsRegistered = [] {
       bench::againstfloor(
           state,
           [&] {
-            const auto r = distances(u->warps, starts[next % starts.size()].first, reverse, {});
+            // The universe's reversed warps, as warpnav-report's distances kind takes them.
+            const auto r = distances(u->warps, starts[next % starts.size()].first, reverse, {},
+                                     &reversewarps(*u));
             reached = r.size();
             benchmark::DoNotOptimize(r.data());
           },

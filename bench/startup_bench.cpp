@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench_util.h"
+#include "universe/load.h"
 
 namespace warpnav::bench {
 namespace {
@@ -119,6 +120,8 @@ FloorUniverse floorload(const std::string& base, int sectors) {
   return u;
 }
 
+// Start-up's load in the process: the three readers, the balancing, the counting and sorting,
+// at the size given.
 void BM_Startup(benchmark::State& state) {
   GeneratorOptions o;
   o.sectors = static_cast<int>(state.range(0));
@@ -135,6 +138,36 @@ void BM_Startup(benchmark::State& state) {
       });
 }
 BENCHMARK(BM_Startup)
+    ->Arg(1000)
+    ->Arg(20000)
+    ->Arg(30000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Start-up in the process as warpnav runs it: the size from the warp file's length (no
+// --sectors), then the load under the game's lock with the files' stamps taken.
+void BM_StartupLocked(benchmark::State& state) {
+  GeneratorOptions o;
+  o.sectors = static_cast<int>(state.range(0));
+  std::string base = universefiles(o);
+  againstfloor(
+      state,
+      [&] {
+        const GameChoice game = choosegame(base, 0);
+        Universe u;
+        std::string notices;
+        FilesStamp stamp;
+        if (!loadlocked(game.files, u, game.sectors, {}, notices, stamp).ok() ||
+            game.sectors != o.sectors)
+          state.SkipWithError("the load failed");
+        benchmark::DoNotOptimize(u.ports.root);
+      },
+      [&] {
+        FloorUniverse u = floorload(base, o.sectors);
+        benchmark::DoNotOptimize(u.ports.data());
+      });
+}
+BENCHMARK(BM_StartupLocked)
     ->Arg(1000)
     ->Arg(20000)
     ->Arg(30000)

@@ -223,27 +223,6 @@ std::vector<int16_t> distancesfrom(const SectorTable& warps, const _warp* source
   return dist;
 }
 
-ReverseWarps reversewarps(const SectorTable& warps) {
-  const int sectors = sectorcount(warps);
-  ReverseWarps r;
-  r.start.assign(static_cast<size_t>(sectors) + 2, 0);
-  for (const auto& slot : warps) {
-    if (!slot) continue;
-    for (int i = 0, n = countwarps(*slot); i < n; ++i)
-      if (intable(warps, slot->warp[i])) ++r.start[static_cast<size_t>(slot->warp[i]) + 1];
-  }
-  for (size_t k = 1; k < r.start.size(); ++k) r.start[k] += r.start[k - 1];
-  r.from.resize(static_cast<size_t>(r.start.back()));
-  std::vector<int> fill(r.start.begin(), r.start.end() - 1);
-  for (const auto& slot : warps) {
-    if (!slot) continue;
-    for (int i = 0, n = countwarps(*slot); i < n; ++i)
-      if (intable(warps, slot->warp[i]))
-        r.from[static_cast<size_t>(fill[static_cast<size_t>(slot->warp[i])]++)] = slot->sector;
-  }
-  return r;
-}
-
 std::vector<int16_t> distancesto(const SectorTable& warps, const ReverseWarps& reverse, int target,
                                  int maxrange) {
   std::vector<int16_t> dist(warps.size(), static_cast<int16_t>(kNoRoute));

@@ -38,13 +38,6 @@ int findroute(SectorTable& warps, _warplist& route, const _warp* source, int tar
 // marks as they stand now; the source's own mark makes no difference to any distance.
 std::vector<int16_t> distancesfrom(const SectorTable& warps, const _warp* source, int maxrange);
 
-// The warps read backwards: for every sector, the explored sectors whose lists name it.
-struct ReverseWarps {
-  std::vector<int> start;  // entries of sector k: from[start[k]] to from[start[k + 1] - 1]
-  std::vector<int16_t> from;
-};
-// Built once for a table; stays valid while the warp lists do not change (marks may).
-ReverseWarps reversewarps(const SectorTable& warps);
 // What findroute(warps, r, getsector(warps, s), target, maxrange) returns for every sector s
 // (entry s - 1), given the marks as they stand now; `reverse` must come from this table.
 std::vector<int16_t> distancesto(const SectorTable& warps, const ReverseWarps& reverse, int target,

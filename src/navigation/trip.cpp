@@ -347,7 +347,7 @@ std::vector<int16_t> legdistances(const SectorTable& warps, int from, std::span<
   return dist;
 }
 
-Trip plantrip(const SectorTable& warps, const TripQuery& query) {
+Trip plantrip(const SectorTable& warps, const TripQuery& query, const ReverseWarps* back) {
   const size_t k = query.via.size();
   const bool best = query.bestorder && k >= 2;
   // Places of the trip: 0 the start, 1 to k the stops as given, k + 1 the destination.
@@ -393,9 +393,10 @@ Trip plantrip(const SectorTable& warps, const TripQuery& query) {
 
   trip.found = true;
   trip.distance = total;
-  const ReverseWarps reverse = reversewarps(warps);
+  ReverseWarps made;
+  if (!back) made = reversewarps(warps);
   LegWork work{warps,
-               reverse,
+               back ? *back : made,
                std::vector<uint32_t>(labels.size(), 0),
                std::vector<uint64_t>(labels.size(), 0),
                {},
@@ -443,30 +444,43 @@ Trip plantrip(const SectorTable& warps, const TripQuery& query) {
 }
 
 std::vector<Reached> distances(const SectorTable& warps, int from, bool reverse,
-                               std::span<const int> avoid) {
+                               std::span<const int> avoid, const ReverseWarps* given) {
   std::vector<int16_t> dist = startlabels(warps, avoid);
   std::vector<int16_t> queue(dist.size() + 1);
   std::vector<size_t> levels;  // where each distance starts among the sectors reached
   if (!reverse) {
     search(warps, from, 0, dist, queue, &levels);
   } else {
-    const ReverseWarps back = reversewarps(warps);
-    dist[static_cast<size_t>(from)] = 0;
-    queue[0] = static_cast<int16_t>(from);
+    ReverseWarps made;
+    if (!given) made = reversewarps(warps);
+    const ReverseWarps& back = given ? *given : made;
+    // A byte per sector for "reached" keeps the search's hot table small; the distances are
+    // the levels of the queue, written into `dist` afterwards.
+    std::vector<uint8_t> seen(dist.size());
+    for (size_t s = 0; s < dist.size(); ++s) seen[s] = dist[s] != kUnseen;
+    uint8_t* const reached = seen.data();
+    int16_t* const q = queue.data();
+    const int* const start = back.start.data();
+    const int16_t* const in = back.from.data();
+    reached[from] = 1;
+    q[0] = static_cast<int16_t>(from);
     size_t head = 0, tail = 1;
-    for (int16_t next = 1; head < tail; ++next) {
+    while (head < tail) {
       levels.push_back(head);
       for (const size_t end = tail; head < end; ++head) {
-        const auto v = static_cast<size_t>(queue[head]);
-        for (int e = back.start[v]; e < back.start[v + 1]; ++e) {
-          const auto u = static_cast<size_t>(back.from[static_cast<size_t>(e)]);
-          queue[tail] = static_cast<int16_t>(u);
-          tail += dist[u] > next;
-          dist[u] = std::min(dist[u], next);
+        const auto v = static_cast<size_t>(q[head]);
+        for (int e = start[v], stop = start[v + 1]; e < stop; ++e) {
+          const auto u = static_cast<size_t>(in[e]);
+          q[tail] = static_cast<int16_t>(u);
+          tail += reached[u] ^ 1;
+          reached[u] = 1;
         }
       }
     }
     levels.push_back(tail);
+    for (size_t d = 0; d + 1 < levels.size(); ++d)
+      for (size_t k = levels[d]; k < levels[d + 1]; ++k)
+        dist[static_cast<size_t>(q[k])] = static_cast<int16_t>(d);
   }
   // In sector order into the places of their distances: nearest first, then by number.
   std::vector<Reached> out(levels.back());

@@ -87,7 +87,9 @@ struct Trip {
 // subsets of the stops with the legs' distances; among equally short orders the one that comes
 // first when the orders are compared stop by stop, a stop being earlier the earlier it stands in
 // the list given (so an order given that is already shortest is kept).
-Trip plantrip(const SectorTable& warps, const TripQuery& query);
+// `back`, when given, is reversewarps(warps) made before (the universe's own); else it is made
+// for the call.
+Trip plantrip(const SectorTable& warps, const TripQuery& query, const ReverseWarps* back = nullptr);
 
 // The distances of the trip's legs from one sector: entry s is the fewest warps from `from` to
 // sector s (entry 0 unused), or -1 when no course reaches s; `avoid` as in TripQuery. The
@@ -102,11 +104,12 @@ struct Reached {
 // Every sector that a course reaches from `from` (with `reverse`: every sector from which a
 // course reaches `from`), `from` itself first at distance 0, nearest first and then by number.
 // Courses enter no sector of `avoid`; `from` may be one. `from` must be a sector of the universe.
+// `back` as for plantrip (only `reverse` reads it).
 std::vector<Reached> distances(const SectorTable& warps, int from, bool reverse,
-                               std::span<const int> avoid);
+                               std::span<const int> avoid, const ReverseWarps* back = nullptr);
 
 // Command 14: asks for the start, the destination, the stops, the sectors to avoid and (with two
 // or more stops) whether to find the best order, and shows the trip.
-void tripcommand(const SectorTable& warps);
+void tripcommand(const Universe& universe);
 
 }  // namespace warpnav

@@ -145,7 +145,8 @@ void refuse(const std::string& message) {
 
 }  // namespace
 
-void tripcommand(const SectorTable& warps) {
+void tripcommand(const Universe& universe) {
+  const SectorTable& warps = universe.warps;
   const int sectors = sectorcount(warps);
   TripQuery query;
   query.alternatives = kShownAlternatives;
@@ -165,7 +166,7 @@ void tripcommand(const SectorTable& warps) {
     query.bestorder = !reply.empty() && (reply[0] == 'y' || reply[0] == 'Y');
   }
   freshwindow();
-  drawtrip(plantrip(warps, query), query);
+  drawtrip(plantrip(warps, query, &reversewarps(universe)), query);
 }
 
 }  // namespace warpnav

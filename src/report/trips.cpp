@@ -86,7 +86,7 @@ std::string tripcheckloaded(const ReportInput& in) {
 
 std::vector<Record> tripkind(ReportInput& in) {
   const TripQuery q = tripquery(in.query);
-  Trip trip = plantrip(in.universe.warps, q);
+  Trip trip = plantrip(in.universe.warps, q, &reversewarps(in.universe));
   List alternatives;
   alternatives.reserve(trip.alternatives.size());
   // Each trip's sectors given back once written as a value: the two forms are never all held.
@@ -123,7 +123,7 @@ std::vector<Record> distanceskind(ReportInput& in) {
   std::vector<Record> results;
   for (const Reached& r :
        distances(in.universe.warps, static_cast<int>(optionnumber(in.query, "from")),
-                 optiongiven(in.query, "reverse"), avoid))
+                 optiongiven(in.query, "reverse"), avoid, &reversewarps(in.universe)))
     results.push_back(Record{{"sector", r.sector}, {"distance", r.distance}});
   return results;
 }

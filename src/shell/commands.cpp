@@ -99,7 +99,7 @@ void course(Session& s) {
   plotcourse(s.universe.warps);
 }
 void trips(Session& s) {
-  tripcommand(s.universe.warps);
+  tripcommand(s.universe);
 }
 void mapcommand(Session& s) {
   domap(s.universe.warps, s.universe.ports.root, s.files);

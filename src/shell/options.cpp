@@ -54,7 +54,7 @@ std::string takenoreload(Options& o, std::string_view) {
 constexpr OptionSpec kOptions[] = {
     {'h', "help", nullptr, "show this text and exit", takehelp},
     {'V', "version", nullptr, "show the version and exit", takeversion},
-    {0, "sectors", "N", "the universe has N sectors, 1 to 30000 (default 1000)", takesectors},
+    {0, "sectors", "N", "the universe has N sectors, 1 to 30000 (default: see above)", takesectors},
     {0, "map", "MODE", "draw the map as auto, text, symbols, sixel, kitty or iterm", takemap},
     {0, "no-reload", nullptr, "keep the files as read at start-up, even when they change",
      takenoreload},
@@ -80,9 +80,10 @@ std::string optioncolumn(const OptionSpec& o) {
   return s;
 }
 
+// A usage error: status 2, as for every program of the suite (1 is a game that cannot be read).
 CommandLine failed(CommandLine line, std::string message) {
   line.stop = true;
-  line.status = 1;
+  line.status = 2;
   // The message may quote what was typed: its control bytes are shown escaped, never sent.
   line.err = "warpnav: " + printablename(message) + "\n" + usageline();
   return line;
@@ -115,6 +116,10 @@ std::string helptext() {
                   "its extension, then its whole name, in upper case. With standard input not\n"
                   "a terminal, warpnav runs in batch mode: keys come from standard input and\n"
                   "each screen is written to standard output at every pause.\n"
+                  "\n"
+                  "The universe's size is --sectors N when given; else the warp file's length:\n"
+                  "its lines hold sectors 1 to K in order, and what follows is not read (1000\n"
+                  "when it holds none, or more than 30000). A warp beyond K is refused.\n"
                   "\n"
                   "options:\n";
   for (const auto& [column, help] : rows)

@@ -3,6 +3,7 @@
 #include "universe/load.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -25,9 +26,9 @@ std::string uppercase(std::string_view text) {
   return s;
 }
 
+// Whether `path` names something (a link is followed, as an open would).
 bool exists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::exists(path, ec);
+  return ::access(path.c_str(), F_OK) == 0;
 }
 
 // NAME + ext as typed if that exists, else with the extension in upper case, else with the base
@@ -45,13 +46,14 @@ std::string findfile(const std::string& name, std::string_view ext) {
   return candidates[0];
 }
 
-// The lines of the warp file as its reader counts them, stopping once `limit` is passed.
+// The sectors the warp file holds, as its reader reads them (countsectorlines), stopping once
+// `limit` is passed.
 long countlines(const std::string& path, long limit) {
   // Only a regular file can be read again: a pipe would wait for a writer that has gone.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return 0;
   long lines = 0;
-  countdatalines(path, limit, lines);
+  countsectorlines(path, limit, lines);
   return lines;
 }
 
@@ -107,10 +109,13 @@ GameChoice choosegame(const std::string& typed, int sectors) {
     c.sectors = sectors;
     return c;
   }
+  // The default size is said by nobody; a file of sector lines in order and then something
+  // else (or nothing) holds as many sectors as it has such lines.
   const long lines = countlines(c.files.warps, kMaxSectors);
-  if (lines > kSectors && lines <= kMaxSectors) {
+  if (lines >= 1 && lines <= kMaxSectors && lines != kSectors) {
     c.sectors = static_cast<int>(lines);
-    c.sizenote = std::to_string(lines) + " sectors, from the warp file's length";
+    c.sizenote = std::to_string(lines) + (lines == 1 ? " sector" : " sectors") +
+                 ", from the warp file's length";
   }
   return c;
 }
@@ -135,6 +140,7 @@ LoadResult loaduniverse(const GameFiles& files, Universe& u, int sectors,
   auto step = [&](LoadStep s) {
     if (progress) progress(s);
   };
+  u.backwards.reset();  // of the warps read before, if any
   step(LoadStep::ports);
   LoadResult r = readports(files.ports, u.ports, sectors, skipped);
   if (r.status == 1 && !exists(files.ports)) r.message += nogamehint(files);

@@ -57,11 +57,14 @@ std::string gamename(const std::string& typed);
 struct GameChoice {
   GameFiles files;
   int sectors = kSectors;
-  // "20000 sectors, from the warp file's length" when the warp file gave the size, else empty.
+  // "500 sectors, from the warp file's length" when the warp file gave a size other than the
+  // default ("1 sector, ..."), else empty.
   std::string sizenote;
 };
-// The game `typed` means (gamename) and its size: `sectors` when given (not 0); else the warp
-// file's counted lines when it has more than 1000 of them, up to the largest universe; else 1000.
+// The game `typed` means (gamename) and its size: `sectors` when given (not 0); else the number
+// of sectors the warp file holds (countsectorlines: its lines hold sectors 1 to K in order, and
+// what follows is not read) when that is 1 to the largest universe; else 1000. A warp beyond K
+// is then refused by the reader, so a cut-off file is never read as a smaller game unawares.
 // Every program that reads a game calls this with its command line's name and --sectors.
 GameChoice choosegame(const std::string& typed, int sectors);
 

@@ -65,7 +65,7 @@ NoteList readnotes(const std::string& universe, std::vector<SkippedLine>* skippe
   DataFile file;
   opendata(universe, file);
   std::string raw;
-  if (file.fd < 0 || !readall(file.fd, raw)) return {};
+  if (file.fd < 0 || !readall(file, raw)) return {};
   return takenotes(std::move(raw), skipped, universe, sectors);
 }
 

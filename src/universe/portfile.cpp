@@ -35,8 +35,8 @@ size_t findfrom(std::string_view line, size_t pos, char c) {
 // is incomplete; `next` is where the following field starts. With `plain`, it is cleared unless
 // the field is written as it reads: an optional "-", blanks, the quantity (as stored), a blank,
 // blanks, the percentage's digits (as stored) and the "%".
-bool readfield(std::string_view line, size_t start, int16_t& quantity, int16_t& percent,
-               size_t& next, bool* plain = nullptr) {
+inline bool readfield(std::string_view line, size_t start, int16_t& quantity, int16_t& percent,
+                      size_t& next, bool* plain = nullptr) {
   if (start >= line.size()) return false;
   bool buys = line[start] == '-';
   size_t digit = start;
@@ -148,7 +148,7 @@ LoadResult readports(const std::string& universe, PortTree& ports, int sectors,
   DataFile file;
   opendata(universe, file);
   if (file.fd >= 0) {
-    PieceReader lines(file.fd);
+    PieceReader lines(file.fd, PieceReader::kChunk, file.size);
     LoadResult r = parseports(lines, ports, sectors, skipped, universe);
     // A read error before the last sector's line is a file that cannot be read.
     if (!lines.failed()) return r;

@@ -77,12 +77,30 @@ void opendata(const std::string& path, DataFile& file) {
   while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) < 0 && errno == EINTR) {
   }
   if (fd < 0) return;
-  if (::fstat(fd, &st) == 0 && irregular(st)) {
+  const bool looked = ::fstat(fd, &st) == 0;
+  if (looked && irregular(st)) {
     ::close(fd);
     file.irregular = true;
     return;
   }
+  if (looked && S_ISREG(st.st_mode)) file.size = static_cast<long long>(st.st_size);
   file.fd = fd;
+}
+
+bool readall(const DataFile& file, std::string& out) {
+  if (file.size < 0) return readall(file.fd, out);
+  // A regular file of a known size: read into its room at once, and no read to find its end.
+  out.resize(static_cast<size_t>(file.size));
+  size_t got = 0;
+  while (got < out.size()) {
+    const ssize_t n = ::read(file.fd, out.data() + got, out.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  out.resize(got);
+  return true;
 }
 
 bool readall(int fd, std::string& out) {
@@ -156,8 +174,9 @@ namespace {
 constexpr size_t kAhead = PieceReader::kMaxPiece + 1;
 }  // namespace
 
-PieceReader::PieceReader(int fd, size_t chunk)
+PieceReader::PieceReader(int fd, size_t chunk, long long size)
     : fd_(fd),
+      left_(size),
       chunk_(chunk ? chunk : 1),
       buf_(std::make_unique_for_overwrite<char[]>(chunk_ + kAhead)) {}
 
@@ -178,10 +197,16 @@ bool PieceReader::fill() {
     char* at = buf_.get() + end_;
     size_t n = 0;
     if (fd_ >= 0) {
+      // A regular file read to its size has ended: one read fewer per file.
+      if (left_ == 0) {
+        ended_ = true;
+        break;
+      }
       ssize_t got = ::read(fd_, at, chunk_);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) error_ = true;
       n = got > 0 ? static_cast<size_t>(got) : 0;
+      if (left_ > 0) left_ = std::max(0LL, left_ - static_cast<long long>(n));
     } else {
       n = std::min(chunk_, rest_.size());
       std::memcpy(at, rest_.data(), n);
@@ -201,7 +226,7 @@ bool PieceReader::fill() {
   return end_ > pos_;
 }
 
-bool PieceReader::next(std::string_view& piece) {
+bool PieceReader::nextpiece(std::string_view& piece) {
   if (!fill()) {
     failed_ = error_;
     return false;
@@ -235,23 +260,41 @@ bool countdatalines(const std::string& path, long limit, long& lines) {
     if (file.irregular) errno = ENODEV;
     return false;
   }
-  PieceReader pieces(file.fd);
+  PieceReader pieces(file.fd, PieceReader::kChunk, file.size);
   std::string_view piece;
   while (lines <= limit && pieces.next(piece))
     if (piece.size() >= 3) ++lines;
   return !pieces.failed();
 }
 
-long readlong(std::string_view text) {
+// The number a data file's line begins with as the readers take it: from its first digit 1 to 9,
+// the digits there (saturating well above any sector number); -1 without such a digit.
+long leadingnumber(std::string_view line) {
   size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    if (value < 1000000000L) value = value * 10 + (text[i] - '0');
+  while (i < line.size() && (line[i] < '1' || line[i] > '9')) ++i;
+  if (i == line.size()) return -1;
+  long v = 0;
+  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+    if (v < 1000000) v = v * 10 + (line[i] - '0');
+  return v;
+}
+
+bool countsectorlines(const std::string& path, long limit, long& lines) {
+  lines = 0;
+  DataFile file;
+  opendata(path, file);
+  if (file.fd < 0) {
+    if (file.irregular) errno = ENODEV;
+    return false;
   }
-  return negative ? -value : value;
+  PieceReader pieces(file.fd, PieceReader::kChunk, file.size);
+  std::string_view piece;
+  while (lines <= limit && pieces.next(piece))
+    if (piece.size() >= 3) {
+      if (leadingnumber(piece) != lines + 1) break;
+      ++lines;
+    }
+  return !pieces.failed();
 }
 
 int16_t readdecimal(std::string_view text) {
@@ -264,12 +307,6 @@ int16_t readdecimal(std::string_view text) {
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
     value = static_cast<uint16_t>(value * 10u + static_cast<unsigned>(text[i] - '0'));
   if (negative) value = static_cast<uint16_t>(0u - value);
-  return static_cast<int16_t>(value);
-}
-
-int16_t clamp16(long value) {
-  if (value > INT16_MAX) return INT16_MAX;
-  if (value < INT16_MIN) return INT16_MIN;
   return static_cast<int16_t>(value);
 }
 

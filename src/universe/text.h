@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,8 @@ class LineReader {
 struct DataFile {
   int fd = -1;
   bool irregular = false;
+  // The size of a regular file when it was opened; -1 for a pipe.
+  long long size = -1;
   DataFile() = default;
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
@@ -48,6 +51,8 @@ struct DataFile {
 void opendata(const std::string& path, DataFile& file);
 // Reads what is left of the open file `fd` into `out`; false on a read error.
 bool readall(int fd, std::string& out);
+// The same for a data file opened by opendata: a regular file is read to the size it had then.
+bool readall(const DataFile& file, std::string& out);
 
 // Writes `text` to standard output and flushes it; false, with errno set, when it could not be
 // written whole (a full disk, a closed descriptor, a pipe whose reader has gone).
@@ -65,19 +70,36 @@ class PieceReader {
  public:
   static constexpr size_t kMaxPiece = 79;
   static constexpr size_t kChunk = 65536;
-  // Reads `fd` (not owned) `chunk` bytes at a time.
-  explicit PieceReader(int fd, size_t chunk = kChunk);
+  // Reads `fd` (not owned) `chunk` bytes at a time. With `size` (not -1), the file is taken to
+  // end there, as a regular file of that size does: no read is made to find its end.
+  explicit PieceReader(int fd, size_t chunk = kChunk, long long size = -1);
   // Reads `bytes`, which must outlive the reader, `chunk` bytes at a time.
   explicit PieceReader(std::string_view bytes, size_t chunk = kChunk);
   // The next piece, line feed included when it has one, valid until the next call; false at the
-  // end of the text.
-  bool next(std::string_view& piece);
+  // end of the text. Inline for the common piece, a line of fewer than 79 characters with a line
+  // feed alone at its end and the text after it already at hand.
+  bool next(std::string_view& piece) {
+    if (end_ - pos_ > kMaxPiece) {
+      char* p = buf_.get() + pos_;
+      if (const void* found = std::memchr(p, '\n', kMaxPiece)) {
+        const size_t lf = static_cast<size_t>(static_cast<const char*>(found) - p);
+        if (lf == 0 || p[lf - 1] != '\r') {
+          piece = std::string_view(p, lf + 1);
+          pos_ += lf + 1;
+          return true;
+        }
+      }
+    }
+    return nextpiece(piece);
+  }
   // True when a read error ended the text before the caller had all it asked for.
   bool failed() const { return failed_; }
 
  private:
   bool fill();
+  bool nextpiece(std::string_view& piece);
   int fd_ = -1;
+  long long left_ = -1;    // bytes of the file still to read, when its size is known
   std::string_view rest_;  // the bytes not yet taken, when reading from memory
   size_t chunk_;
   std::unique_ptr<char[]> buf_;
@@ -91,14 +113,33 @@ class PieceReader {
 // up to a Ctrl-Z. Stops once `limit` is passed. False, with errno set, when the file cannot be
 // opened or read; a device is not read (ENODEV): it may never end.
 bool countdatalines(const std::string& path, long limit, long& lines);
+// The sectors a data file holds as its reader counts them: its counted lines (as above) from the
+// first on, the k-th holding sector k, up to the first that does not; what follows is not read.
+// Stops once `limit` is passed. False, with errno set, as countdatalines.
+bool countsectorlines(const std::string& path, long limit, long& lines);
 
 // The standard decimal conversion: leading blanks and a sign, digits up to the first other
 // character, no digits gives 0. The value saturates instead of overflowing.
-long readlong(std::string_view text);
+// Inline: the port reader calls it for every field.
+inline long readlong(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (value < 1000000000L) value = value * 10 + (text[i] - '0');
+  }
+  return negative ? -value : value;
+}
 // The same kept in a signed 16-bit integer (its low 16 bits).
 int16_t readdecimal(std::string_view text);
 // A value clamped into the signed 16-bit range.
-int16_t clamp16(long value);
+inline int16_t clamp16(long value) {
+  if (value > INT16_MAX) return INT16_MAX;
+  if (value < INT16_MIN) return INT16_MIN;
+  return static_cast<int16_t>(value);
+}
 // A whole number typed on a command line: digits only (leading zeros allowed), from `low` to
 // `high`; -1 for anything else (nothing, a sign, a blank, trailing junk, out of range).
 long wholenumber(std::string_view value, long low, long high);

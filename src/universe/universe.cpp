@@ -15,6 +15,33 @@ int sectorcount(const SectorTable& list) {
   return static_cast<int>(list.size());
 }
 
+ReverseWarps reversewarps(const SectorTable& warps) {
+  const size_t sectors = warps.size();
+  auto listed = [sectors](int16_t s) { return s >= 1 && static_cast<size_t>(s) <= sectors; };
+  ReverseWarps r;
+  r.start.assign(sectors + 2, 0);
+  for (const auto& slot : warps) {
+    if (!slot) continue;
+    for (int i = 0, n = countwarps(*slot); i < n; ++i)
+      if (listed(slot->warp[i])) ++r.start[static_cast<size_t>(slot->warp[i]) + 1];
+  }
+  for (size_t k = 1; k < r.start.size(); ++k) r.start[k] += r.start[k - 1];
+  r.from.resize(static_cast<size_t>(r.start.back()));
+  std::vector<int> fill(r.start.begin(), r.start.end() - 1);
+  for (const auto& slot : warps) {
+    if (!slot) continue;
+    for (int i = 0, n = countwarps(*slot); i < n; ++i)
+      if (listed(slot->warp[i]))
+        r.from[static_cast<size_t>(fill[static_cast<size_t>(slot->warp[i])]++)] = slot->sector;
+  }
+  return r;
+}
+
+const ReverseWarps& reversewarps(const Universe& u) {
+  if (!u.backwards) u.backwards = std::make_shared<const ReverseWarps>(reversewarps(u.warps));
+  return *u.backwards;
+}
+
 _port* getport(_port* list, int sector) {
   while (list && list->sector != sector) list = list->sector > sector ? list->left : list->right;
   return list;

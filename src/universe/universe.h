@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -98,12 +99,27 @@ struct NoteList {
   iterator end() const { return {this, entries.size()}; }
 };
 
+// The warps read backwards: for every sector, the explored sectors whose lists name it.
+struct ReverseWarps {
+  std::vector<int> start;  // entries of sector k: from[start[k]] to from[start[k + 1] - 1]
+  std::vector<int16_t> from;
+};
+// Built for a table; stays valid while the warp lists do not change (marks may).
+ReverseWarps reversewarps(const SectorTable& warps);
+
 // Everything the commands work on, owned by start-up for the whole run.
 struct Universe {
   SectorTable warps;
   PortTree ports;
   NoteList notes;
+  // The warps read backwards, made the first time a search asks for them (reversewarps below)
+  // and then shared by every search of this universe: its warp lists never change after the
+  // load (a reload makes a new universe), only their marks do.
+  mutable std::shared_ptr<const ReverseWarps> backwards;
 };
+// The universe's warps read backwards, built on the first call; valid while `u` lives and its
+// warp lists stay as loaded.
+const ReverseWarps& reversewarps(const Universe& u);
 
 // An empty table of `sectors` slots.
 SectorTable makesectortable(int sectors = kSectors);

@@ -2,6 +2,7 @@
 #include "universe/warpfile.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -91,11 +92,52 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
         return r;
       }
       size_t start = findfrom(line, 0, isdigit19);
-      long number = start == std::string_view::npos ? -1 : digitsat(line, start);
+      if (start == std::string_view::npos)
+        return corrupt(format("WARNING: Sector %ld is out of place!\n", w));
+      size_t numend = start;
+      long number = 0;
+      for (; numend < line.size() && isdigit09(line[numend]); ++numend)
+        if (number < 1000000) number = number * 10 + (line[numend] - '0');
       if (number != w) return corrupt(format("WARNING: Sector %ld is out of place!\n", w));
 
+      if (!tally.on()) {
+        // The same grammar without the tally's bookkeeping, over pointers: the load of every
+        // start-up takes this way.
+        const char* p = line.data() + numend;
+        const char* const e = line.data() + line.size();
+        while (p < e && *p != ' ') ++p;
+        if (p < e) ++p;
+        while (p < e && !isdigit09(*p)) ++p;
+        if (p == e || *p == '0') continue;  // unexplored
+        _warp record;
+        record.sector = static_cast<int16_t>(w);
+        for (int count = 0; count < kMaxWarps;) {
+          const char* const first = p;
+          long target = 0;
+          for (; p < e && isdigit09(*p); ++p)
+            if (target < 1000000) target = target * 10 + (*p - '0');
+          if (target < 1 || target > sectors) {
+            LoadResult r = corrupt(
+                "WARNING: Sector " + std::to_string(w) + " has a warp to " +
+                std::string(first, static_cast<size_t>(std::min<ptrdiff_t>(p - first, 12))) +
+                ", outside 1 to " + std::to_string(sectors) + "!\n");
+            r.beyond = true;
+            return r;
+          }
+          record.warp[static_cast<size_t>(count++)] = static_cast<int16_t>(target);
+          while (p < e && *p != ' ') ++p;
+          if (p == e) break;
+          ++p;
+          while (p < e && !isdigit19(*p)) ++p;
+          if (p == e) break;
+        }
+        list[static_cast<size_t>(w - 1)] = record;
+        continue;
+      }
+
       // A line with no blank after its number, or no digit after that blank, holds no warps.
-      size_t blank = findblank(line, start);
+      // (The number's digits hold no blank: the first blank after its start follows them.)
+      size_t blank = findblank(line, numend);
       size_t digit = blank == std::string_view::npos ? blank : findfrom(line, blank + 1, isdigit09);
       // Only blanks from `from` to `to`, or to the end of the line (npos).
       auto blanksbetween = [&](size_t from, size_t to) {
@@ -157,7 +199,7 @@ LoadResult readwarps(const std::string& universe, SectorTable& list, int sectors
   DataFile file;
   opendata(universe, file);
   if (file.fd >= 0) {
-    PieceReader lines(file.fd);
+    PieceReader lines(file.fd, PieceReader::kChunk, file.size);
     LoadResult r = parsewarps(lines, list, sectors, universe, skipped);
     // A read error before the last sector's line is a file that cannot be read.
     if (!lines.failed()) return r;

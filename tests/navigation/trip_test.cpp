@@ -314,6 +314,12 @@ TEST(TripTest, AgreesWithThePlainVersionsOnRandomUniverses) {
         expectplain(t, q);
         if (HasFatalFailure()) return;
         const Trip trip = plantrip(t, q);
+        // The reversed warps made before (a loaded universe's own) give the same trip.
+        const ReverseWarps back = reversewarps(t);
+        const Trip shared = plantrip(t, q, &back);
+        EXPECT_EQ(shared.path, trip.path);
+        EXPECT_EQ(shared.alternatives, trip.alternatives);
+        EXPECT_EQ(shared.count, trip.count);
         ++asked;
         found += trip.found;
         reordered += trip.found && q.bestorder && q.via.size() >= 2 && trip.given != trip.distance;
@@ -615,6 +621,12 @@ TEST(TripTest, DistancesAreEveryReachableSectorNearestFirstThenByNumber) {
       std::sort(want.begin(), want.end());
       std::vector<std::pair<int, int>> got;
       for (const Reached& r : distances(t, from, reverse, avoid))
+        got.emplace_back(r.distance, r.sector);
+      ASSERT_EQ(got, want);
+      // The same with the reversed warps made before, as a loaded universe shares them.
+      const ReverseWarps back = reversewarps(t);
+      got.clear();
+      for (const Reached& r : distances(t, from, reverse, avoid, &back))
         got.emplace_back(r.distance, r.sector);
       ASSERT_EQ(got, want);
       if (!reverse) {

@@ -13,6 +13,13 @@
 namespace warpnav {
 namespace {
 
+// Command 14 on a universe of these warps.
+void runtrip(SectorTable warps) {
+  Universe u;
+  u.warps = std::move(warps);
+  tripcommand(u);
+}
+
 using test::makewarps;
 
 // 1 to 4 by two ways of two warps (through 2 or 3), 4 to 5; 5 back to 1 one way; 6 unexplored.
@@ -53,7 +60,7 @@ TEST(TripCommandTest, RefusalsEndTheCommandAtTheQuestionTheyAnswer) {
     SCOPED_TRACE(c.keys);
     test::scripted(c.keys);
     const SectorTable t = makewarps(kSquare, 6);
-    tripcommand(t);
+    runtrip(t);
     EXPECT_EQ(test::windowrows(), std::vector<std::string>{c.message});
     // Columns 6 on: the question, the reply, the field's dots after it.
     EXPECT_TRUE(test::row(11).substr(5).starts_with(c.question + std::string("\u00b7")))
@@ -63,13 +70,13 @@ TEST(TripCommandTest, RefusalsEndTheCommandAtTheQuestionTheyAnswer) {
   std::string stops;
   for (int s = 2; s <= 18; ++s) stops += std::to_string(s) + " ";
   test::scripted("1\r5\r" + stops + "\r");
-  tripcommand(makewarps(kSquare, 30));
+  runtrip(makewarps(kSquare, 30));
   EXPECT_EQ(test::windowrows(), std::vector<std::string>{"Too many stops: 17 (at most 16)."});
 }
 
 TEST(TripCommandTest, TheTripItsCountAndTheOthersAsShort) {
   test::scripted("1\r4\r5\r\r");
-  tripcommand(makewarps(kSquare, 6));
+  runtrip(makewarps(kSquare, 6));
   EXPECT_EQ(test::windowrows(), (std::vector<std::string>{
                                     "Distance:  6",
                                     "1\u00bb2\u00bb4\u00bb5\u00bb1\u00bb2\u00bb4",
@@ -88,7 +95,7 @@ TEST(TripCommandTest, TheTripItsCountAndTheOthersAsShort) {
 
   // One stop: no question about the order. Avoiding 2 leaves one course.
   test::scripted("1\r4\r5\r2\r");
-  tripcommand(makewarps(kSquare, 6));
+  runtrip(makewarps(kSquare, 6));
   EXPECT_EQ(test::windowrows(), (std::vector<std::string>{
                                     "Distance:  6",
                                     "1\u00bb3\u00bb4\u00bb5\u00bb1\u00bb3\u00bb4",
@@ -96,7 +103,7 @@ TEST(TripCommandTest, TheTripItsCountAndTheOthersAsShort) {
                                 }));
   // The same sector as start and destination.
   test::scripted("4\r4\r\r\r");
-  tripcommand(makewarps(kSquare, 6));
+  runtrip(makewarps(kSquare, 6));
   EXPECT_EQ(test::windowrows(),
             (std::vector<std::string>{"Distance:  0", "4", "1 course of this length."}));
 }
@@ -107,7 +114,7 @@ TEST(TripCommandTest, ALongListTypedLeavesNothingInTheWindow) {
   std::string avoid;
   for (int k = 0; k < 45; ++k) avoid += "6,";
   test::scripted("1\r5\r\r" + avoid + "\r");
-  tripcommand(makewarps(kSquare, 6));
+  runtrip(makewarps(kSquare, 6));
   EXPECT_EQ(test::windowrows(),
             (std::vector<std::string>{"Distance:  3", "1\u00bb2\u00bb4\u00bb5",
                                       "2 courses of this length.", "1\u00bb3\u00bb4\u00bb5"}));
@@ -137,26 +144,26 @@ TEST(TripCommandTest, TheBestOrderSaysWhatItSaves) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     test::scripted(c.keys);
-    tripcommand(ring);
+    runtrip(ring);
     EXPECT_EQ(test::windowrows(), c.rows);
   }
   // No order has a course (4 is unexplored: a dead end): the first leg of the order given that
   // has none.
   const SectorTable dead = makewarps("1 2 3\n2 1\n3 1 4\n", 4);
   test::scripted("1\r1\r4 2\r\ry\r");
-  tripcommand(dead);
+  runtrip(dead);
   EXPECT_EQ(test::windowrows(),
             (std::vector<std::string>{"No course from 1 to 1", "No course for the leg 4 > 2"}));
   // One way only, 1 > 2 > 3 > 4: through 3 and 2 in that order there is no course.
   const SectorTable oneway = makewarps("1 2\n2 3\n3 4\n", 4);
   test::scripted("1\r4\r3 2\r\ry\r");
-  tripcommand(oneway);
+  runtrip(oneway);
   EXPECT_EQ(
       test::windowrows(),
       (std::vector<std::string>{"Best order: 2 3; the order given has no course.", "Distance:  3",
                                 "1\u00bb2\u00bb3\u00bb4", "1 course of this length."}));
   test::scripted("1\r4\r3 2\r\rn\r");
-  tripcommand(oneway);
+  runtrip(oneway);
   EXPECT_EQ(test::windowrows(),
             (std::vector<std::string>{"No course from 1 to 4", "No course for the leg 3 > 2"}));
 }
@@ -171,7 +178,7 @@ TEST(TripCommandTest, ACountBeyondTheLargestSaysMoreThan) {
   }
   // The course and the three others take four pages.
   auto& b = test::scripted("1\r193\r\r\r" + std::string(10, ' '));
-  tripcommand(makewarps(text, 193));
+  runtrip(makewarps(text, 193));
   std::string all;
   for (const std::string& page : b.pages) all += test::pagerows(page, 12, 24) + "\n";
   all += test::windowtext();
@@ -188,7 +195,7 @@ TEST(TripCommandTest, LongTripsWrapBetweenSectorsAndPage) {
   for (int s = 1000; s < n; ++s) text += std::to_string(s) + " " + std::to_string(s + 1) + "\n";
   const SectorTable chain = makewarps(text, n);
   auto& b = test::scripted("1000\r3000\r\r\r" + std::string(20, ' '));
-  tripcommand(chain);
+  runtrip(chain);
   // 2000 warps of five characters and the destination: 10004 characters, 125 full rows and one
   // of 4, with "Distance:" and the count: 128 rows, nine pauses, the last page 11 rows.
   ASSERT_EQ(b.pages.size(), 9u);
@@ -209,7 +216,7 @@ TEST(TripCommandTest, LongTripsWrapBetweenSectorsAndPage) {
 
   // Esc at the first page pause: nothing more is written.
   test::scripted("1000\r3000\r\r\r\x1b");
-  tripcommand(chain);
+  runtrip(chain);
   EXPECT_TRUE(test::windowrows().empty());
   EXPECT_TRUE(pagestopped());
   clearpagestop();

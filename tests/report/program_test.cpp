@@ -247,7 +247,8 @@ TEST_F(ReportProgramTest, TheGameAndItsSizeAsWarpnavTakesThem) {
 }
 
 TEST_F(ReportProgramTest, LoadFailuresAsWarpnavReportsThemWithStatusOne) {
-  dir.write("short.sct", "1 2\n2 1\n");
+  // Cut off after sector 2: a warp beyond it is refused.
+  dir.write("short.sct", "1 2\n2 3\n");
   dir.write("short.prt", "1 0\n");
   dir.write("bad.sct", "1 2\n3 1\n");
   dir.write("bad.prt", "1 0\n");

@@ -130,7 +130,7 @@ TEST(OptionsTest, ErrorsGiveTheMessageAndTheUsageLine) {
       EXPECT_EQ(line.status, 0) << shown;
       continue;
     }
-    EXPECT_EQ(line.status, 1) << shown;
+    EXPECT_EQ(line.status, 2) << shown;
     EXPECT_EQ(line.out, "") << shown;
     EXPECT_EQ(line.err, "warpnav: " + c.message + "\n" + usageline()) << shown;
   }
@@ -180,7 +180,7 @@ TEST(OptionsTest, EndToEnd) {
   test::TempDir dir;
   // An error reads no file and writes nothing to standard output.
   test::RunResult r = test::runwarpnav(dir.path, {"-x"}, "");
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "warpnav: unknown option '-x'\n" + usageline());
   r = test::runwarpnav(dir.path, {"-h"}, "");

@@ -119,12 +119,15 @@ TEST_F(StartupTest, FailuresStopWithTheirMessagesAndStatuses) {
       {"OutOfPlace", "game.sct", "2 1\n", 255,
        "Initializing, please wait.\nPorts...warps...WARNING: Sector 1 is out of place!\n"
        "Warp data file is corrupt.  Exiting.\n"},
-      {"EndsEarly", "game.sct", "1 2\n2 1\n", 255,
-       "Initializing, please wait.\nPorts...warps...Error:  game.sct ends before sector 3.\n"
-       "Hint: the warp file holds 2 sectors; --sectors 2 reads it.\n"},
+      // A file cut off after sector 2 is read as 2 sectors, and a warp beyond them is refused.
+      {"CutOff", "game.sct", "1 2\n2 3\n", 255,
+       "Initializing, please wait.\n2 sectors, from the warp file's length\n"
+       "Ports...warps...WARNING: Sector 2 has a warp to 3, outside 1 to 2!\n"
+       "Warp data file is corrupt.  Exiting.\n"},
       {"WarpOutOfRange", "game.sct", "1 1001\n", 255,
-       "Initializing, please wait.\nPorts...warps...WARNING: Sector 1 has a warp to 1001, "
-       "outside 1 to 1000!\nWarp data file is corrupt.  Exiting.\n"}};
+       "Initializing, please wait.\n1 sector, from the warp file's length\n"
+       "Ports...warps...WARNING: Sector 1 has a warp to 1001, outside 1 to 1!\n"
+       "Warp data file is corrupt.  Exiting.\n"}};
   for (const Case& c : cases) {
     SetUp();
     if (c.content.empty())
@@ -141,11 +144,11 @@ TEST_F(StartupTest, FailuresStopWithTheirMessagesAndStatuses) {
 TEST_F(StartupTest, FileNamesInMessagesShowControlBytesEscaped) {
   RunResult r = test::runwarpnav(dir.path, {"g\x1b]0;owned\x07\xff"}, " 0\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(
-      r.out,
-      "Initializing, please wait.\nPorts...Error:  g\\x1B]0;owned\\x07\\xFF.prt not found.\n"
-      "No game g\\x1B]0;owned\\x07\\xFF here. To make one from captured session logs:\n"
-      "  warpnav-import g\\x1B]0;owned\\x07\\xFF LOG...   (the README's \"Getting your data in\")\n");
+  EXPECT_EQ(r.out,
+            "Initializing, please wait.\nPorts...Error:  g\\x1B]0;owned\\x07\\xFF.prt not found.\n"
+            "No game g\\x1B]0;owned\\x07\\xFF here. To make one from captured session logs:\n"
+            "  warpnav-import g\\x1B]0;owned\\x07\\xFF LOG...   (the README's \"Getting your data "
+            "in\")\n");
 }
 
 // Regression: a file that opens but cannot be read (a directory) ended in an uncaught throw, and
@@ -340,8 +343,8 @@ TEST_F(StartupTest, AFileThatCouldNotBeWrittenEndsTheBatchRunWithStatusOne) {
     size_t pages;
   } cases[] = {
       {"the print file", "game.prn", "P50\nx0\n", "Cannot print to game.prn: Is a directory\n", 2},
-      {"a map picture", "game-map-1-d1.png", " 8\n1\n1\nx0\n", "Cannot write game-map-1-d1.png: ",
-       1},
+      {"a map picture", "game-map-1-d1.png", " 8\n1\n1\nx0\n",
+       "Cannot write game-map-1-d1.png: ", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -629,6 +632,11 @@ TEST_F(StartupTest, TheWarpFilesLengthGivesTheSize) {
       {"fewer lines than the default",
        500,
        {"game"},
+       0,
+       "Initializing, please wait.\n500 sectors, from the warp file's length\n" + loaded},
+      {"fewer lines than --sectors 1000",
+       500,
+       {"--sectors", "1000", "game"},
        255,
        "Initializing, please wait.\nPorts...warps...Error:  game.sct ends before sector 501.\n"
        "Hint: the warp file holds 500 sectors; --sectors 500 reads it.\n"},
@@ -642,6 +650,15 @@ TEST_F(StartupTest, TheWarpFilesLengthGivesTheSize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dir.write("game.sct", test::warpfile({"1 2 300", "2 1"}, c.lines));
+    // Text after the last sector's line is not read: it neither sizes nor stops the load.
+    for (const char* after : {"# notes of my own\n", "\n\n\nend\n"}) {
+      if (c.status != 0) break;
+      dir.write("game.sct", test::warpfile({"1 2 300", "2 1"}, c.lines) + after);
+      RunResult r = run(" 0\n", c.args);
+      EXPECT_EQ(r.status, 0) << after << r.out;
+      EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << after;
+      dir.write("game.sct", test::warpfile({"1 2 300", "2 1"}, c.lines));
+    }
     RunResult r = run(" 0\n", c.args);
     EXPECT_EQ(r.status, c.status) << r.out;
     EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
@@ -689,8 +706,14 @@ TEST(SectorsOptionTest, SizesTheUniverse) {
   EXPECT_EQ(r.status, 0) << r.out;
   r = test::runwarpnav(dir.path, {"small", "--sectors=20"}, " 0\n");
   EXPECT_EQ(r.status, 0) << r.out;
-  // Without the option the same files are 1000 sectors short.
+  // Without the option the warp file's 20 lines size it, and start-up says so.
   r = test::runwarpnav(dir.path, {"small"}, " 0\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.rfind("Initializing, please wait.\n20 sectors, from the warp file's length\n", 0),
+            0u)
+      << r.out;
+  // With a larger size the file ends too early.
+  r = test::runwarpnav(dir.path, {"--sectors", "1000", "small"}, " 0\n");
   EXPECT_EQ(r.status, 255);
   EXPECT_NE(r.out.find("ends before sector 21."), std::string::npos);
   r = test::runwarpnav(dir.path, {"--sectors", "19", "small"}, " 0\n");
@@ -710,7 +733,7 @@ TEST(SectorsOptionTest, RejectsBadValuesBeforeReadingAnything) {
     test::RunResult r = test::runwarpnav(dir.path, args, "");
     std::string shown;
     for (const auto& a : args) shown += a + " ";
-    EXPECT_EQ(r.status, 1) << shown;
+    EXPECT_EQ(r.status, 2) << shown;
     EXPECT_EQ(r.out, "") << "nothing is read: " << shown;
     EXPECT_NE(r.err.find("--sectors needs a number of sectors from 1 to 30000"), std::string::npos);
   }
@@ -732,7 +755,7 @@ TEST(MapOptionTest, RejectsUnknownWaysOfDrawingBeforeReadingAnything) {
   };
   for (const Case& c : cases) {
     test::RunResult r = test::runwarpnav(dir.path, c.args, "", c.env);
-    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_EQ(r.status, 2) << c.message;
     EXPECT_EQ(r.out, "") << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }

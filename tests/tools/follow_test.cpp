@@ -222,7 +222,7 @@ TEST(FollowToolTest, UsageErrors) {
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(message);
-    EXPECT_EQ(reap(spawn(dir.path, args, dir.file("err"))), 1);
+    EXPECT_EQ(reap(spawn(dir.path, args, dir.file("err"))), 2);
     EXPECT_NE(slurp(dir.file("err")).find("warpnav-import: " + message), std::string::npos)
         << slurp(dir.file("err"));
   }

@@ -653,9 +653,13 @@ TEST_F(GenerateTest, ToolWritesTheThreeFiles) {
        {"--seed 42 --sectors 300 --explored 0.5 --warps 3.5 --oneway 0.1 --ports 0.4 --dos u",
         "--seed=42 --sectors=300 --explored=.5 --warps=3.5 --oneway=0.1 --ports=0.4 --dos u"}) {
     SCOPED_TRACE(args);
+    std::filesystem::remove(dir() / "u.sct");
+    std::filesystem::remove(dir() / "u.prt");
+    std::filesystem::remove(dir() / "u.not");
     const Run run = run_tool(args);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "Wrote u.sct, u.prt and u.not: 300 sectors, 150 explored, 120 ports.\n");
     const GeneratedUniverse u = generate(o);
     EXPECT_EQ(read_file(dir() / "u.sct"), u.sct);
     EXPECT_EQ(read_file(dir() / "u.prt"), u.prt);
@@ -700,8 +704,11 @@ TEST_F(GenerateTest, ToolRejectsBadOptions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     const Run run = run_tool(c.args);
-    EXPECT_EQ(run.status, 1);
+    // A usage error is status 2 with the usage line, as in every program of the suite.
+    EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\nusage: warpnav-gen [options] OUTBASE\n"), std::string::npos)
+        << run.err;
     EXPECT_EQ(run.out, "");
   }
   // Nothing but the captured output was written.
@@ -722,11 +729,12 @@ TEST_F(GenerateTest, ToolFailsWhenAFileCannotBeWritten) {
   EXPECT_EQ(missing_dir.err,
             "warpnav-gen: cannot create a temporary file for no/such/dir/u.sct: No such file or "
             "directory\n");
-  // The second file's name is taken by a directory: the first is written, then it stops.
+  // The second file's name is taken by a directory: nothing is written.
   std::filesystem::create_directory(dir() / "v.prt");
-  const Run blocked = run_tool("v");
+  const Run blocked = run_tool("--force v");
   EXPECT_EQ(blocked.status, 1);
-  EXPECT_EQ(blocked.err, "warpnav-gen: v.prt is not a regular file\n");
+  EXPECT_EQ(blocked.err, "warpnav-gen: v.prt is not a regular file; nothing written\n");
+  EXPECT_FALSE(std::filesystem::exists(dir() / "v.sct"));
 }
 
 // Fault: on a full disk the generator left a truncated file and said "cannot write FILE"
@@ -741,18 +749,19 @@ TEST_F(GenerateTest, ToolOnAFullDiskSaysWhyAndLeavesTheOldFiles) {
     old << "the old warp file\n";
   }
   const std::string command = "cd '" + dir().string() +
-                              "' && (ulimit -f 4; '" WARPNAV_GEN_PATH "' w) >'" +
+                              "' && (ulimit -f 4; '" WARPNAV_GEN_PATH "' --force w) >'" +
                               (dir() / "out.txt").string() + "' 2>&1";
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw)) << "killed by a signal";
   EXPECT_EQ(WEXITSTATUS(raw), 1);
   EXPECT_EQ(read_file(dir() / "out.txt"), "warpnav-gen: cannot write w.sct: File too large\n");
   EXPECT_EQ(read_file(dir() / "w.sct"), "the old warp file\n");
+  EXPECT_EQ(read_file(dir() / "w.sct~"), "the old warp file\n");
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir()))
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"out.txt", "w.sct"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"out.txt", "w.sct", "w.sct~"}));
 }
 
 // Fault: the help written to a full disk or a closed descriptor ended with status 0.
@@ -772,6 +781,63 @@ TEST_F(GenerateTest, ToolHelpThatCannotBeWrittenFails) {
   }
 }
 
+// Fault: "warpnav-gen --sectors 50 real" over a real game replaced its three files, its notes
+// included, with no backup and no word. Any of the three files existing stops it; --force
+// replaces them and keeps each old one as FILE~.
+TEST_F(GenerateTest, ToolNeverReplacesAGameUnasked) {
+#ifndef WARPNAV_GEN_PATH
+  GTEST_SKIP() << "WARPNAV_GEN_PATH is not defined";
+#endif
+  auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(dir() / name, std::ios::binary) << text;
+  };
+  struct Case {
+    std::vector<const char*> files;  // of the game "real" before the run
+    std::string refusal;
+  };
+  const std::string tail = " exists: warpnav-gen makes new games; --force replaces them, keeping ";
+  const Case cases[] = {
+      {{"real.sct", "real.prt", "real.not"},
+       "real.sct" + tail + "real.sct~, real.prt~ and real.not~\n"},
+      {{"real.not"}, "real.not" + tail + "real.not~\n"},
+      {{"real.prt", "real.not"}, "real.prt" + tail + "real.prt~ and real.not~\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    for (const char* ext : {".sct", ".prt", ".not", ".sct~", ".prt~", ".not~"})
+      std::filesystem::remove(dir() / ("real" + std::string(ext)));
+    for (const char* f : c.files) write(f, std::string("the player's ") + f + "\n");
+    const Run refused = run_tool("--sectors 50 real");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "warpnav-gen: " + c.refusal);
+    EXPECT_EQ(refused.out, "");
+    for (const char* ext : {".sct", ".prt", ".not"}) {
+      const std::string name = "real" + std::string(ext);
+      const bool had = std::find(c.files.begin(), c.files.end(), name) != c.files.end();
+      EXPECT_EQ(std::filesystem::exists(dir() / name), had) << name;
+      if (had) {
+        EXPECT_EQ(read_file(dir() / name), "the player's " + name + "\n");
+      }
+    }
+
+    const Run forced = run_tool("--sectors 50 --force real");
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(forced.out.rfind("Wrote real.sct, real.prt and real.not: 50 sectors, ", 0), 0u)
+        << forced.out;
+    GeneratorOptions o;
+    o.sectors = 50;
+    EXPECT_EQ(read_file(dir() / "real.not"), generate(o).notes);
+    for (const char* ext : {".sct", ".prt", ".not"}) {
+      const std::string name = "real" + std::string(ext);
+      const bool had = std::find(c.files.begin(), c.files.end(), name) != c.files.end();
+      EXPECT_EQ(std::filesystem::exists(dir() / (name + "~")), had) << name;
+      if (had) {
+        EXPECT_EQ(read_file(dir() / (name + "~")), "the player's " + name + "\n");
+      }
+    }
+  }
+}
+
 TEST_F(GenerateTest, ToolHelpListsEveryOption) {
 #ifndef WARPNAV_GEN_PATH
   GTEST_SKIP() << "WARPNAV_GEN_PATH is not defined";
@@ -779,7 +845,7 @@ TEST_F(GenerateTest, ToolHelpListsEveryOption) {
   const Run run = run_tool("--help");
   EXPECT_EQ(run.status, 0);
   for (const char* option : {"--seed", "--sectors", "--explored", "--warps", "--dense", "--oneway",
-                             "--ports", "--dos", "OUTBASE"})
+                             "--ports", "--dos", "--force", "OUTBASE"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 

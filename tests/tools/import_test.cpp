@@ -378,11 +378,12 @@ TEST(ImportTest, SizeConflictsStopBeforeAnythingIsWritten) {
        test::warpfile({"3 26"}, 30),
        20,
        "names sector 26, beyond the 20 sectors of the import"},
+      // Its lines hold sectors 1 and 2 and then end: sector 9 is beyond them.
       {"a warp file warpnav cannot read",
        {display},
-       "1 0\n3 0\n",
+       "1 0\n2 9\n",
        0,
-       "cannot use %g.sct: WARNING: Sector 2 is out of place!"},
+       "cannot use %g.sct: WARNING: Sector 2 has a warp to 9, outside 1 to 2!"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -420,6 +421,26 @@ TEST(ImportTest, FilesLongerThanTheSizeShrinkOnlyWhenNothingIsLost) {
   EXPECT_EQ(test::warpsof(got.warps, 3), (std::vector<int>{1, 2}));
   EXPECT_EQ(portsof(got.ports).size(), 1u);
   EXPECT_NE(lineof(r.out, "size").find(dir.file("g.sct") + " had 30 lines"), std::string::npos);
+}
+
+// Fault: a warp file with text after its last sector (a comment, a line another tool appended)
+// was sized one line too long and refused: "cannot use g.sct: WARNING: Sector 21 is out of
+// place!". Its sectors are the lines that hold 1, 2, ... in order, as warpnav reads it.
+TEST(ImportTest, TextAfterTheLastSectorIsNotASector) {
+  test::TempDir dir;
+  dir.write("g.sct", test::warpfile({"3 1 2"}, 20) + "# kept by hand\n");
+  dir.write("g.prt", test::portfile({}, 20));
+  dir.write("s.log", test::sectordisplay(2, {1}));
+  const ImportResult r = run(dir.file("g"), {dir.file("s.log")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(lineof(r.out, "size").rfind("size: 20 sectors, from the line count of ", 0), 0u)
+      << r.out;
+  long lines = 0;
+  ASSERT_TRUE(countwarplines(dir.file("g.sct"), lines));
+  EXPECT_EQ(lines, 20);
+  const Universe2 got = readback(dir.file("g"), 20);
+  EXPECT_EQ(test::warpsof(got.warps, 2), std::vector<int>{1});
+  EXPECT_EQ(test::warpsof(got.warps, 3), (std::vector<int>{1, 2}));
 }
 
 TEST(ImportTest, DryRunWritesNothing) {
@@ -667,8 +688,10 @@ TEST(ImportToolTest, UsageErrors) {
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(message);
     const ToolRun r = runtool(dir.path, args);
-    EXPECT_EQ(r.status, 1);
+    // A usage error is status 2 with the usage lines, as in every program of the suite.
+    EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("warpnav-import: " + message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\nusage: warpnav-import [--sectors N]"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
   EXPECT_TRUE(snapshot(dir.path).empty());

@@ -127,23 +127,52 @@ TEST(LoadTest, AFileNameForTheGameNameMeansItsGame) {
 }
 
 TEST(LoadTest, TheSizeComesFromTheOptionElseTheWarpFile) {
+  // Fault: text after the last sector's line (a comment, a line another tool appended) counted
+  // as sectors, and a small game's file needed --sectors. The size is the number of counted lines
+  // that hold sectors 1, 2, ... in order; what follows is not read.
   struct Case {
-    int lines;    // of the warp file; 0: no warp file
-    int sectors;  // as --sectors gives it; 0: not given
+    const char* name;
+    std::string warps;  // empty: no warp file
+    int sectors;        // as --sectors gives it; 0: not given
     int size;
-    bool noted;
   };
-  const Case cases[] = {{20000, 0, 20000, true}, {30000, 0, 30000, true}, {30001, 0, 1000, false},
-                        {1001, 0, 1001, true},   {1000, 0, 1000, false},  {400, 0, 1000, false},
-                        {0, 0, 1000, false},     {20000, 5, 5, false},    {400, 1000, 1000, false}};
+  const std::string w1000 = test::warpfile({}, 1000), w20000 = test::warpfile({}, 20000);
+  const Case cases[] = {
+      {"20000 lines", w20000, 0, 20000},
+      {"30000 lines", test::warpfile({}, 30000), 0, 30000},
+      {"30001 lines: more than any universe", test::warpfile({}, 30001), 0, 1000},
+      {"1001 lines", test::warpfile({}, 1001), 0, 1001},
+      {"1000 lines", w1000, 0, 1000},
+      {"1000 lines and a comment", w1000 + "# kept by hand\n", 0, 1000},
+      {"1000 lines, blank lines and a word", w1000 + "\n\n \nthe end\n", 0, 1000},
+      {"20000 lines and a line another tool appended", w20000 + "1 2 3\n", 0, 20000},
+      {"a line that holds the next number but out of place", w1000 + "x 1001 2\n", 0, 1001},
+      {"short lines skipped as the reader skips them", "1 0\n\n2\n2 0\na\n3 0\n", 0, 3},
+      {"400 lines", test::warpfile({}, 400), 0, 400},
+      {"one line", "1 0\n", 0, 1},
+      {"first line out of place", "2 0\n", 0, 1000},
+      {"empty", "\n", 0, 1000},
+      {"no warp file", "", 0, 1000},
+      {"--sectors decides", w20000, 5, 5},
+      {"--sectors decides over a short file", test::warpfile({}, 400), 1000, 1000},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.lines) + " lines, --sectors " + std::to_string(c.sectors));
+    SCOPED_TRACE(c.name);
     test::TempDir dir;
-    if (c.lines) dir.write("g.sct", test::warpfile({}, c.lines));
+    if (!c.warps.empty()) dir.write("g.sct", c.warps);
     const GameChoice g = choosegame(dir.file("g"), c.sectors);
     EXPECT_EQ(g.sectors, c.size);
-    EXPECT_EQ(g.sizenote,
-              c.noted ? std::to_string(c.size) + " sectors, from the warp file's length" : "");
+    const bool noted = c.sectors == 0 && c.size != 1000;
+    EXPECT_EQ(g.sizenote, !noted ? ""
+                          : c.size == 1
+                              ? "1 sector, from the warp file's length"
+                              : std::to_string(c.size) + " sectors, from the warp file's length");
+    // The size the file gives reads it.
+    if (noted) {
+      Universe u;
+      dir.write("g.prt", "1 0\n");
+      EXPECT_TRUE(loaduniverse(g.files, u, g.sectors).ok());
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "test_util.h"
+#include "universe/load.h"
 
 namespace warpnav {
 namespace {
@@ -50,6 +51,30 @@ TEST_F(UniverseTest, AvoidMarks) {
   for (int s = 1; s <= 10; ++s) EXPECT_EQ(avoided(t, s), 0) << s;
   EXPECT_EQ(countwarpsin(t, 1), 4);
   EXPECT_EQ(countwarpsin(t, 2), 3);
+}
+
+// The warps read backwards are made once per loaded universe and shared by every search of it;
+// a load into the universe makes them again from the new warps.
+TEST(ReverseWarpsTest, MadeOncePerUniverseAndAgainAfterALoad) {
+  test::TempDir dir;
+  dir.write("g.sct", "1 2 3\n2 3\n3 1 2\n4 3\n");
+  dir.write("g.prt", "1 0\n");
+  Universe u;
+  ASSERT_TRUE(loaduniverse(gamefiles(dir.file("g")), u, 4).ok());
+  const ReverseWarps& first = reversewarps(u);
+  EXPECT_EQ(&reversewarps(u), &first) << "made again";
+  // Sector 3 is named by 1, 2 and 4; sector 1 by 3 alone; nothing names 4.
+  EXPECT_EQ(first.start, (std::vector<int>{0, 0, 1, 3, 6, 6}));
+  EXPECT_EQ(first.from, (std::vector<int16_t>{3, 1, 3, 1, 2, 4}));
+  const ReverseWarps plain = reversewarps(u.warps);
+  EXPECT_EQ(plain.start, first.start);
+  EXPECT_EQ(plain.from, first.from);
+
+  dir.write("g.sct", "1 4\n2 0\n3 0\n4 1\n");
+  ASSERT_TRUE(loaduniverse(gamefiles(dir.file("g")), u, 4).ok());
+  const ReverseWarps& again = reversewarps(u);
+  EXPECT_EQ(again.start, (std::vector<int>{0, 0, 1, 1, 1, 2}));
+  EXPECT_EQ(again.from, (std::vector<int16_t>{4, 1}));
 }
 
 TEST(PortLookupTest, EmptyTreeAndMissingSectors) {

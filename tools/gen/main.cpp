@@ -1,4 +1,7 @@
 // warpnav-gen: writes a generated universe as OUTBASE.sct, OUTBASE.prt and OUTBASE.not.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -8,10 +11,13 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "generate.h"
 #include "universe/codepage.h"
+#include "universe/portfile.h"
 #include "universe/text.h"
+#include "universe/warpfile.h"
 
 namespace {
 
@@ -28,19 +34,24 @@ constexpr std::string_view kUsage =
     "  --oneway F      share of one-way warps, 0 to 1 (default 0.05)\n"
     "  --ports F       share of sectors with a port, 0 to 1 (default 0.33)\n"
     "  --dos           CR LF line ends and a Ctrl-Z at the end of each file\n"
+    "  --force         replace a game's files that exist, keeping each as FILE~\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
     "\n"
+    "Without --force nothing is written when any of the three files exists.\n"
     "The whole story: man warpnav-gen\n"
     "(in the source tree: man ./docs/warpnav-gen.1).\n";
 
 constexpr std::string_view kVersion = "warpnav-gen " WARPNAV_VERSION "\n";
 
+// A usage error: the message and the usage line, status 2 (as in every program of the suite).
 int fail(const std::string& message) {
   // The arguments named may hold any byte: shown escaped.
   const std::string shown = warpnav::printablename(message);
-  std::fprintf(stderr, "warpnav-gen: %s\nTry 'warpnav-gen --help'.\n", shown.c_str());
-  return 1;
+  const std::string_view usage = kUsage.substr(0, kUsage.find('\n') + 1);
+  std::fprintf(stderr, "warpnav-gen: %s\n%.*sTry 'warpnav-gen --help'.\n", shown.c_str(),
+               static_cast<int>(usage.size()), usage.data());
+  return 2;
 }
 
 bool parse_whole(std::string_view text, uint64_t& value) {
@@ -54,6 +65,34 @@ bool parse_whole(std::string_view text, double& value) {
          std::isfinite(value);
 }
 
+// "a, b and c" of the names given.
+std::string namelist(const std::vector<std::string>& names) {
+  std::string s;
+  for (size_t i = 0; i < names.size(); ++i)
+    s += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return s;
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The line said once the files are written: their names and what the universe holds, counted
+// by the readers warpnav loads it with.
+std::string summary(const std::vector<std::string>& names, const warpnav::GeneratedUniverse& u,
+                    int sectors) {
+  warpnav::SectorTable table;
+  warpnav::PortTree ports;
+  warpnav::parsewarps(std::string_view(u.sct), table, sectors, names[0]);
+  warpnav::parseports(std::string_view(u.prt), ports, sectors);
+  const auto explored = std::count_if(table.begin(), table.end(), [](auto& s) { return s; });
+  return "Wrote " + namelist(names) + ": " + std::to_string(sectors) +
+         (sectors == 1 ? " sector, " : " sectors, ") + std::to_string(explored) + " explored, " +
+         std::to_string(ports.records.size()) +
+         (ports.records.size() == 1 ? " port.\n" : " ports.\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +100,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   warpnav::GeneratorOptions options;
   std::string outbase;
+  bool force = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -80,6 +120,10 @@ int main(int argc, char** argv) {
       options.dos = true;
       continue;
     }
+    if (arg == "--force") {
+      force = true;
+      continue;
+    }
     if (arg.size() < 2 || arg.substr(0, 2) != "--") {
       if (arg.empty() || (arg.size() > 1 && arg[0] == '-'))
         return fail("unknown option '" + std::string(arg) + "'");
@@ -97,7 +141,8 @@ int main(int argc, char** argv) {
     }
     const bool numeric = name == "--seed" || name == "--sectors" || name == "--explored" ||
                          name == "--warps" || name == "--oneway" || name == "--ports";
-    if (name == "--dense" || name == "--dos" || name == "--help" || name == "--version")
+    if (name == "--dense" || name == "--dos" || name == "--force" || name == "--help" ||
+        name == "--version")
       return fail(std::string(name) + " takes no value");
     if (!numeric) return fail("unknown option '" + std::string(name) + "'");
     if (!has_value) {
@@ -128,6 +173,45 @@ int main(int argc, char** argv) {
   }
   if (outbase.empty()) return fail("missing OUTBASE");
 
+  // A game's files are the player's record: never replaced unasked, and kept when asked.
+  const std::string paths[] = {outbase + ".sct", outbase + ".prt", outbase + ".not"};
+  std::vector<std::string> names, found, kept;
+  for (const std::string& path : paths) {
+    names.push_back(warpnav::printablename(path));
+    if (exists(path)) {
+      found.push_back(path);
+      kept.push_back(names.back() + "~");
+    }
+  }
+  if (!found.empty() && !force) {
+    std::fprintf(stderr,
+                 "warpnav-gen: %s exists: warpnav-gen makes new games; --force replaces them, "
+                 "keeping %s\n",
+                 warpnav::printablename(found.front()).c_str(), namelist(kept).c_str());
+    return 1;
+  }
+  // What cannot be replaced stops the run before anything is written.
+  for (const std::string& path : found) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      std::fprintf(stderr, "warpnav-gen: %s is not a regular file; nothing written\n",
+                   warpnav::printablename(path).c_str());
+      return 1;
+    }
+  }
+  for (const std::string& path : found) {
+    std::string old;
+    if (!warpnav::readfile(path, old)) {
+      std::fprintf(stderr, "warpnav-gen: cannot read %s: %s; nothing replaced\n",
+                   warpnav::printablename(path).c_str(), std::strerror(errno));
+      return 1;
+    }
+    if (const std::string error = warpnav::replacefile(path + "~", old); !error.empty()) {
+      std::fprintf(stderr, "warpnav-gen: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
   const warpnav::GeneratedUniverse universe = warpnav::generate(options);
   const std::pair<const char*, const std::string*> files[] = {
       {".sct", &universe.sct}, {".prt", &universe.prt}, {".not", &universe.notes}};
@@ -136,6 +220,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "warpnav-gen: %s\n", error.c_str());
       return 1;
     }
+  }
+  if (!warpnav::writeoutput(summary(names, universe, options.sectors))) {
+    std::fprintf(stderr, "warpnav-gen: cannot write the summary: %s; the files were written\n",
+                 std::strerror(errno));
+    return 1;
   }
   return 0;
 }

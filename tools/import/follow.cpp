@@ -126,11 +126,13 @@ Size settlesize(const FollowOptions& o) {
   bool any = false;
   for (const char* ext : {".sct", ".prt"}) {
     long lines = 0;
+    const std::string path = o.game + ext;
     struct stat st {};
-    if (::stat((o.game + ext).c_str(), &st) == 0) any = true;
-    if (countlines(o.game + ext, lines) && lines > most) {
+    if (::stat(path.c_str(), &st) == 0) any = true;
+    if ((std::string_view(ext) == ".sct" ? countwarplines(path, lines) : countlines(path, lines)) &&
+        lines > most) {
       most = lines;
-      by = o.game + ext;
+      by = path;
     }
   }
   if (most > 0) {

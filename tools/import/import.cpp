@@ -127,6 +127,10 @@ bool countlines(const std::string& path, long& lines) {
   return countdatalines(path, std::numeric_limits<long>::max(), lines);
 }
 
+bool countwarplines(const std::string& path, long& lines) {
+  return countsectorlines(path, std::numeric_limits<long>::max(), lines);
+}
+
 namespace {
 
 // The import itself, with the lock held.
@@ -142,7 +146,7 @@ ImportResult importlocked(const ImportOptions& opt, WriteFaults* faults, ImportR
     if (!S_ISREG(st.st_mode))
       return fail(r, named(e->path) + " is not a regular file; nothing written");
     e->exists = true;
-    if (!countlines(e->path, e->lines))
+    if (!(e == &sct ? countwarplines(e->path, e->lines) : countlines(e->path, e->lines)))
       return fail(r, "cannot read " + named(e->path) + ": " + errnotext());
     if (e->lines > kMaxSectors)
       return fail(r, named(e->path) + " has " + std::to_string(e->lines) +
@@ -442,7 +446,7 @@ RecordsWrite writerecords(const std::string& game, int sectors, bool plots,
       w.error = named(*path) + " is not a regular file";
       return w;
     }
-    if (!countlines(*path, lines)) {
+    if (!(path == &sct ? countwarplines(*path, lines) : countlines(*path, lines))) {
       w.error = "cannot read " + named(*path) + ": " + errnotext();
       return w;
     }

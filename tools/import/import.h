@@ -57,5 +57,9 @@ RecordsWrite writerecords(const std::string& game, int sectors, bool plots,
 // line feed dropped, a Ctrl-Z ends the file, pieces of 79 characters, pieces of fewer than 3
 // skipped). False when the file cannot be read.
 bool countlines(const std::string& path, long& lines);
+// The sectors a warp file holds as warpnav reads it: its counted lines from the first on, the
+// k-th holding sector k, up to the first that does not (what follows is never read). False when
+// the file cannot be read.
+bool countwarplines(const std::string& path, long& lines);
 
 }  // namespace warpnav

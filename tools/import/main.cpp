@@ -39,17 +39,22 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 when done (a follower: when stopped by a signal with all its\n"
     "records written), 1 when the import stopped and nothing was written (or the\n"
-    "summary could not be written: the message says whether the files were).\n"
+    "summary could not be written: the message says whether the files were),\n"
+    "2 for a usage error.\n"
     "The whole story: man warpnav-import\n"
     "(in the source tree: man ./docs/warpnav-import.1).\n";
 
 constexpr std::string_view kVersion = "warpnav-import " WARPNAV_VERSION "\n";
 
+// A usage error: the message and the usage lines, status 2 (as in every program of the suite;
+// 1 is an import that stopped).
 int fail(const std::string& message) {
   // The arguments named may hold any byte: shown escaped.
   const std::string shown = warpnav::printablename(message);
-  std::fprintf(stderr, "warpnav-import: %s\nTry 'warpnav-import --help'.\n", shown.c_str());
-  return 1;
+  const std::string_view usage = kUsage.substr(0, kUsage.find("Reads "));
+  std::fprintf(stderr, "warpnav-import: %s\n%.*sTry 'warpnav-import --help'.\n", shown.c_str(),
+               static_cast<int>(usage.size()), usage.data());
+  return 2;
 }
 
 bool parsesectors(std::string_view text, int& value) {

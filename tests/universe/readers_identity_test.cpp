@@ -1,0 +1,315 @@
+// The quicker start-up readers against the readers as first written: the same tables, ports,
+// messages and statuses for every input, read from memory in chunks of any size and from files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+#include "universe/codepage.h"
+#include "universe/load.h"
+#include "universe/notes.h"
+#include "universe/portfile.h"
+#include "universe/text.h"
+#include "universe/warpfile.h"
+
+namespace warpnav {
+namespace {
+
+// ---- The warp reader as first written (no tally), over the literal pieces ----
+
+bool literal19(char c) {
+  return c >= '1' && c <= '9';
+}
+bool literal09(char c) {
+  return c >= '0' && c <= '9';
+}
+size_t literalfind(std::string_view line, size_t pos, bool (*pred)(char)) {
+  for (; pos < line.size(); ++pos)
+    if (pred(line[pos])) return pos;
+  return std::string_view::npos;
+}
+long literaldigits(std::string_view line, size_t pos) {
+  long v = 0;
+  for (; pos < line.size() && literal09(line[pos]); ++pos)
+    if (v < 1000000) v = v * 10 + (line[pos] - '0');
+  return v;
+}
+size_t literalblank(std::string_view line, size_t pos) {
+  for (; pos < line.size(); ++pos)
+    if (line[pos] == ' ') return pos;
+  return std::string_view::npos;
+}
+
+// The pieces of the whole text as a DOS text-mode read of 79 characters takes them.
+struct LiteralPieces {
+  std::string text;
+  LineReader reader;
+  explicit LiteralPieces(std::string_view raw) : text(dostext(raw)), reader(text) {}
+  bool sectorline(std::string_view& line) {
+    while (reader.next(line))
+      if (line.size() >= 3) return true;
+    return false;
+  }
+};
+
+LoadResult literalwarps(std::string_view raw, SectorTable& list, int sectors,
+                        const std::string& filename) {
+  LiteralPieces lines(raw);
+  list = makesectortable(sectors);
+  auto corrupt = [](std::string warning) {
+    return LoadResult{255, std::move(warning) + "Warp data file is corrupt.  Exiting.\n"};
+  };
+  constexpr size_t npos = std::string_view::npos;
+  for (int w = 1; w <= sectors; ++w) {
+    std::string_view line;
+    if (!lines.sectorline(line)) {
+      LoadResult r{255, "Error:  " + printablename(filename) + " ends before sector " +
+                            std::to_string(w) + ".\n"};
+      r.early = true;
+      return r;
+    }
+    size_t start = literalfind(line, 0, literal19);
+    long number = start == npos ? -1 : literaldigits(line, start);
+    if (number != w) return corrupt("WARNING: Sector " + std::to_string(w) + " is out of place!\n");
+    size_t blank = literalblank(line, start);
+    size_t digit = blank == npos ? blank : literalfind(line, blank + 1, literal09);
+    if (digit == npos || line[digit] == '0') continue;
+    _warp record;
+    record.sector = static_cast<int16_t>(w);
+    int count = 0;
+    while (digit != npos && count < kMaxWarps) {
+      size_t end = digit;
+      long target = 0;
+      for (; end < line.size() && literal09(line[end]); ++end)
+        if (target < 1000000) target = target * 10 + (line[end] - '0');
+      if (target < 1 || target > sectors) {
+        LoadResult r = corrupt("WARNING: Sector " + std::to_string(w) + " has a warp to " +
+                               std::string(line.substr(digit, std::min<size_t>(end - digit, 12))) +
+                               ", outside 1 to " + std::to_string(sectors) + "!\n");
+        r.beyond = true;
+        return r;
+      }
+      record.warp[static_cast<size_t>(count++)] = static_cast<int16_t>(target);
+      blank = literalblank(line, end);
+      digit = blank == npos ? blank : literalfind(line, blank + 1, literal19);
+    }
+    list[static_cast<size_t>(w - 1)] = record;
+  }
+  return {};
+}
+
+// ---- Random files: well-formed lines and every kind of fault the readers meet ----
+
+std::string randomnumber(std::mt19937& rng, int sectors) {
+  switch (rng() % 8) {
+    case 0:
+      return "0";
+    case 1:
+      return std::to_string(sectors + 1 + static_cast<int>(rng() % 5));
+    case 2:
+      return "0" + std::to_string(1 + rng() % static_cast<unsigned>(sectors));
+    case 3:
+      return std::string(1 + rng() % 14, static_cast<char>('1' + rng() % 9));
+    default:
+      return std::to_string(1 + rng() % static_cast<unsigned>(sectors));
+  }
+}
+
+const char* randomgap(std::mt19937& rng) {
+  static const char* const gaps[] = {" ", " ", " ", "  ", "\t", " x ", ",", " 0 ", " -", "\r "};
+  return gaps[rng() % (sizeof gaps / sizeof gaps[0])];
+}
+
+const char* randomend(std::mt19937& rng) {
+  static const char* const ends[] = {"\n", "\n", "\n", "\r\n", "\r\n", " \n", "\r\r\n", "\r"};
+  return ends[rng() % (sizeof ends / sizeof ends[0])];
+}
+
+// A warp file of about `sectors` lines: mostly what a player writes, sometimes not.
+std::string randomwarps(std::mt19937& rng, int sectors) {
+  std::string s;
+  const bool faults = rng() % 3 != 0;
+  for (int k = 1; k <= sectors + 2; ++k) {
+    const unsigned kind = faults ? rng() % 40 : 99;
+    if (kind == 0) s += "\n";
+    if (kind == 1) s += "ab\n";
+    if (kind == 2) s += " \n";
+    int n = kind == 3 ? k + 1 : k;
+    if (kind == 4) s += "  ";
+    if (kind == 5) s += "x=";
+    s += std::to_string(n);
+    if (kind == 6) {
+      s += randomend(rng);  // no blank: no warps
+      continue;
+    }
+    s += kind == 7 ? "  " : " ";
+    const int warps = kind == 8 ? 0 : kind == 9 ? 9 : static_cast<int>(rng() % 8);
+    if (warps == 0) s += "0";
+    for (int i = 0; i < warps; ++i) {
+      if (i) s += faults ? randomgap(rng) : " ";
+      s += faults ? randomnumber(rng, sectors) : std::to_string(1 + rng() % sectors);
+    }
+    if (kind == 10) s += std::string(70, ' ') + "5 6";  // a line longer than a piece
+    if (kind == 11 && k == sectors) break;              // no line feed at the end
+    s += faults ? randomend(rng) : "\n";
+    if (kind == 12) s += "\x1a" + std::to_string(k + 1) + " 1\n";
+  }
+  return s;
+}
+
+std::string randomports(std::mt19937& rng, int sectors) {
+  std::string s;
+  const bool faults = rng() % 3 != 0;
+  for (int k = 1; k <= sectors + 1; ++k) {
+    const unsigned kind = faults ? rng() % 30 : 99;
+    if (kind == 0) s += "\n";
+    s += std::to_string(k) + (kind == 1 ? "" : " ");
+    if (rng() % 3 == 0) {
+      s += "0";
+    } else {
+      for (int g = 0; g < 3; ++g) {
+        if (g) s += kind == 2 ? "" : " ";
+        if (rng() % 2) s += "-";
+        if (kind == 3) s += "  ";
+        s += std::to_string(kind == 4 ? 99999999 : static_cast<int>(rng() % 3000));
+        s += kind == 5 ? "" : " ";
+        if (kind == 6) s += " +";
+        s += std::to_string(kind == 7 ? 40000 : static_cast<int>(rng() % 101));
+        if (kind != 8) s += "%";
+      }
+    }
+    if (kind == 9) s += std::string(80, ' ');
+    s += faults ? randomend(rng) : "\n";
+  }
+  return s;
+}
+
+void expectsame(const LoadResult& got, const LoadResult& want) {
+  EXPECT_EQ(got.status, want.status);
+  EXPECT_EQ(got.message, want.message);
+  EXPECT_EQ(got.beyond, want.beyond);
+  EXPECT_EQ(got.early, want.early);
+}
+
+void expectsame(const SectorTable& got, const SectorTable& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t k = 0; k < got.size(); ++k) {
+    ASSERT_EQ(got[k].has_value(), want[k].has_value()) << "sector " << k + 1;
+    if (got[k]) {
+      EXPECT_EQ(got[k]->warp, want[k]->warp) << "sector " << k + 1;
+      EXPECT_EQ(got[k]->sector, want[k]->sector);
+    }
+  }
+}
+
+std::vector<std::vector<int>> portsof(const PortTree& t) {
+  std::vector<std::vector<int>> out;
+  portsinorder(t.root, [&](const _port* p) {
+    out.push_back(
+        {p->sector, p->fuelore, p->fuelperc, p->organics, p->orgperc, p->equipment, p->equiperc});
+  });
+  return out;
+}
+
+// The start-up reader (no skipped lines asked for: the quick way) against the reader as first
+// written and against itself keeping the skipped lines (the way with every check), from memory
+// in pieces of every chunk size and from a file read to its size.
+TEST(ReadersIdentityTest, TheWarpReaderReadsAsItWasFirstWritten) {
+  std::mt19937 rng(28);
+  test::TempDir dir;
+  int failures = 0;
+  for (int u = 0; u < 1500; ++u) {
+    const int sectors = 1 + static_cast<int>(rng() % 40);
+    const std::string raw = randomwarps(rng, sectors);
+    SCOPED_TRACE("universe " + std::to_string(u) + ":\n" + raw);
+    SectorTable want;
+    const LoadResult wanted = literalwarps(raw, want, sectors, "g.sct");
+    failures += !wanted.ok();
+
+    for (size_t chunk : {size_t{1}, size_t{7}, size_t{80}, PieceReader::kChunk}) {
+      PieceReader pieces(raw, chunk);
+      SectorTable got;
+      expectsame(parsewarps(pieces, got, sectors, "g.sct"), wanted);
+      expectsame(got, want);
+      PieceReader again(raw, chunk);
+      std::vector<SkippedLine> skipped;
+      SectorTable checked;
+      expectsame(parsewarps(again, checked, sectors, "g.sct", &skipped), wanted);
+      expectsame(checked, want);
+    }
+    dir.write("g.sct", raw);
+    SectorTable fromfile;
+    const LoadResult read = readwarps(dir.file("g.sct"), fromfile, sectors);
+    EXPECT_EQ(read.status, wanted.status);
+    if (wanted.ok()) expectsame(fromfile, want);
+    if (HasFailure()) return;
+  }
+  // The inputs reach both outcomes often.
+  EXPECT_GT(failures, 150);
+  EXPECT_LT(failures, 1350);
+}
+
+// The pieces of a file read to its size, and of bytes in memory in chunks of every size, are
+// the literal pieces of its DOS text; the port reader therefore reads the same from each.
+TEST(ReadersIdentityTest, PiecesAndPortsFromFilesAndMemoryAreTheLiteralOnes) {
+  std::mt19937 rng(29);
+  test::TempDir dir;
+  for (int u = 0; u < 1000; ++u) {
+    const int sectors = 1 + static_cast<int>(rng() % 40);
+    const std::string raw = u % 2 ? randomports(rng, sectors) : randomwarps(rng, sectors);
+    SCOPED_TRACE("file " + std::to_string(u) + ":\n" + raw);
+    LiteralPieces literal(raw);
+    std::vector<std::string> want;
+    for (std::string_view piece; literal.reader.next(piece);) want.emplace_back(piece);
+    dir.write("g.prt", raw);
+    for (size_t chunk : {size_t{0}, size_t{1}, size_t{7}, size_t{80}, PieceReader::kChunk}) {
+      std::vector<std::string> got;
+      DataFile file;
+      if (chunk == 0) opendata(dir.file("g.prt"), file);
+      PieceReader pieces = chunk == 0 ? PieceReader(file.fd, PieceReader::kChunk, file.size)
+                                      : PieceReader(raw, chunk);
+      for (std::string_view piece; pieces.next(piece);) got.emplace_back(piece);
+      EXPECT_EQ(got, want) << "chunk " << chunk;
+    }
+    if (u % 2 == 0) continue;
+    PortTree want2, got2;
+    PieceReader inmemory(raw, 7);
+    const LoadResult wanted = parseports(inmemory, want2, sectors);
+    expectsame(readports(dir.file("g.prt"), got2, sectors), wanted);
+    EXPECT_EQ(portsof(got2), portsof(want2));
+    if (HasFailure()) return;
+  }
+}
+
+// A file read to the size it had when opened still ends at a Ctrl-Z, and an empty one is empty.
+TEST(ReadersIdentityTest, AFileReadToItsSize) {
+  test::TempDir dir;
+  const std::string cases[] = {"", "1 0\n", "1 0",
+                               "1 0\n\x1a"
+                               "2 0\n",
+                               std::string(200000, 'x')};
+  for (const std::string& text : cases) {
+    dir.write("f", text);
+    DataFile file;
+    opendata(dir.file("f"), file);
+    ASSERT_GE(file.fd, 0);
+    EXPECT_EQ(file.size, static_cast<long long>(text.size()));
+    std::string whole;
+    ASSERT_TRUE(readall(file, whole));
+    EXPECT_EQ(whole, text);
+    DataFile again;
+    opendata(dir.file("f"), again);
+    PieceReader pieces(again.fd, PieceReader::kChunk, again.size);
+    std::string joined;
+    for (std::string_view piece; pieces.next(piece);) joined += piece;
+    std::string dos = dostext(text);
+    EXPECT_EQ(joined, dos);
+    EXPECT_FALSE(pieces.failed());
+  }
+}
+
+}  // namespace
+}  // namespace warpnav
