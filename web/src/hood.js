@@ -1,0 +1,112 @@
+// The neighbourhood view: a sector and its sectors within D warps in rings (ringlayout.js),
+// drawn as SVG; a click or Enter on a sector moves the view there, Esc closes it.
+import { layoutHood, NODE_R } from "./ringlayout.js";
+import { sectorColor } from "./colors.js";
+import { state, update, subscribe } from "./state.js";
+
+const NS = "http://www.w3.org/2000/svg";
+const svgEl = (tag, attrs = {}) => {
+  const node = document.createElementNS(NS, tag);
+  for (const [k, v] of Object.entries(attrs)) node.setAttribute(k, String(v));
+  return node;
+};
+
+export function createHood(section, { select }) {
+  const svg = section.querySelector("#hood-svg");
+  const title = section.querySelector("#hood-title");
+  const slider = section.querySelector("#hood-depth");
+  const shown = section.querySelector("#hood-depth-value");
+  const close = section.querySelector("#hood-close");
+  let opener = null;
+
+  function draw() {
+    svg.replaceChildren();
+    const { centre, depth } = state.hood;
+    if (!state.hood.open || centre === null || !state.nodes.has(centre)) return;
+    title.textContent = `Within ${depth} warps of sector ${centre}`;
+    const layout = layoutHood(state.nodes, centre, depth, state.incoming);
+    const e = layout.extent;
+    svg.setAttribute("viewBox", `${-e} ${-e} ${2 * e} ${2 * e}`);
+    const defs = svgEl("defs");
+    const marker = svgEl("marker", { id: "hood-arrow", viewBox: "0 0 10 10", refX: 9, refY: 5, markerWidth: 7, markerHeight: 7, orient: "auto-start-reverse" });
+    marker.append(svgEl("path", { d: "M0,0L10,5L0,10z", class: "arrowhead" }));
+    defs.append(marker);
+    svg.append(defs);
+    for (let k = 1; k < layout.rings.length; k++) {
+      const r = Math.hypot(layout.nodes.find((n) => n.ring === k).x, layout.nodes.find((n) => n.ring === k).y);
+      svg.append(svgEl("circle", { r, class: "ring" }));
+    }
+    const edges = svgEl("g", { class: "edges" });
+    for (const edge of layout.edges) {
+      const p = svgEl("path", { d: edge.d, class: edge.oneway ? "warp oneway" : "warp", "data-a": edge.a, "data-b": edge.b });
+      if (edge.oneway) p.setAttribute("marker-end", "url(#hood-arrow)");
+      edges.append(p);
+    }
+    svg.append(edges);
+    const nodes = svgEl("g", { class: "nodes" });
+    for (const n of layout.nodes) {
+      const info = state.nodes.get(n.s);
+      const g = svgEl("g", { class: n.s === centre ? "node centre" : "node", transform: `translate(${n.x.toFixed(1)},${n.y.toFixed(1)})`, tabindex: 0, role: "button", "data-sector": n.s, "data-ring": n.ring });
+      const label = `sector ${n.s}, ${n.ring} warps away`;
+      g.setAttribute("aria-label", label);
+      const dot = svgEl("circle", { r: NODE_R });
+      dot.style.fill = sectorColor(info || { explored: false });
+      const text = svgEl("text", { "text-anchor": "middle", dy: "0.35em" });
+      text.textContent = String(n.s);
+      const tip = svgEl("title");
+      tip.textContent = label;
+      g.append(tip, dot, text);
+      const go = () => {
+        update("hood", (s) => {
+          s.hood.centre = n.s;
+        });
+        select(n.s);
+        svg.querySelector(`[data-sector="${n.s}"]`)?.focus();
+      };
+      g.addEventListener("click", go);
+      g.addEventListener("keydown", (ev) => {
+        if (ev.key === "Enter" || ev.key === " ") {
+          ev.preventDefault();
+          go();
+        }
+      });
+      nodes.append(g);
+    }
+    svg.append(nodes);
+  }
+
+  function open(sector) {
+    opener = document.activeElement;
+    update("hood", (s) => {
+      s.hood.open = true;
+      s.hood.centre = sector;
+    });
+    slider.focus();
+  }
+  function hide() {
+    update("hood", (s) => {
+      s.hood.open = false;
+    });
+    if (opener && opener.isConnected) opener.focus();
+  }
+  slider.addEventListener("input", () => {
+    update("hood", (s) => {
+      s.hood.depth = Number(slider.value);
+    });
+  });
+  close.addEventListener("click", hide);
+  section.addEventListener("keydown", (ev) => {
+    if (ev.key === "Escape") {
+      ev.stopPropagation();
+      hide();
+    }
+  });
+  subscribe((what) => {
+    if (what !== "hood" && what !== "universe") return;
+    section.hidden = !state.hood.open;
+    slider.value = String(state.hood.depth);
+    shown.textContent = String(state.hood.depth);
+    draw();
+  });
+  return { open, hide };
+}
