@@ -5,22 +5,9 @@
 #include <string>
 
 #include "shell/session.h"
+#include "universe/changes.h"
 
 namespace warpnav {
-
-// What differs between the universe before and the one read now.
-struct UniverseChanges {
-  long explored = 0;      // sectors unexplored before, explored now
-  long unexplored = 0;    // sectors explored before, unexplored now
-  long warpschanged = 0;  // sectors explored in both whose warps differ
-  long portsadded = 0, portschanged = 0, portsremoved = 0;
-  bool notes = false;  // the notes differ
-  bool operator==(const UniverseChanges&) const = default;
-};
-UniverseChanges compareuniverses(const Universe& before, const Universe& after);
-// The message line after a reload: "Files changed: 3 sectors newly explored, 1 port changed",
-// with its line feed.
-std::string changesmessage(const UniverseChanges& changes);
 
 // When the files' stamps differ from the session's, loads them again (see loadlocked): on
 // success the session goes on with the new universe, on failure with the one it had, and the
