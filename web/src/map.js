@@ -127,9 +127,8 @@ export function createMap(container, { onSelect }) {
         }
       }
       if (node === String(state.selected)) {
-        out.highlighted = true;
         out.forceLabel = true;
-        out.size = Math.max(out.size, data.size * 2);
+        out.size = Math.max(out.size, data.size * 1.6);
         out.zIndex = 4;
       }
       return out;
@@ -142,7 +141,7 @@ export function createMap(container, { onSelect }) {
     },
   });
   sigma.setCustomBBox({ x: [0, 1], y: [0, 1] });
-  const shading = createShading(sigma, () => drawn);
+  const shading = createShading(sigma, () => drawn, () => state.selected);
 
   sigma.on("clickNode", ({ node }) => onSelect(Number(node)));
   sigma.on("enterNode", () => container.classList.add("over-node"));

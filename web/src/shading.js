@@ -1,6 +1,6 @@
-// A 2D canvas under sigma's layers that shades groups of sectors (bubbles) and rings
-// the marked ones (gates), redrawn after each frame sigma renders.
-export function createShading(sigma, getDrawn) {
+// A 2D canvas under sigma's layers that shades groups of sectors (bubbles), rings the marked
+// ones (gates) and the selected sector, redrawn after each frame sigma renders.
+export function createShading(sigma, getDrawn, getSelected) {
   const container = sigma.getContainer();
   const canvas = document.createElement("canvas");
   canvas.className = "shading";
@@ -19,8 +19,19 @@ export function createShading(sigma, getDrawn) {
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
     ctx.clearRect(0, 0, width, height);
     const drawn = getDrawn();
-    if (!drawn.shades.length) return;
     const graph = sigma.getGraph();
+    const selected = getSelected();
+    if (selected !== null && graph.hasNode(String(selected))) {
+      const key = String(selected);
+      const p = sigma.graphToViewport(graph.getNodeAttributes(key));
+      const size = sigma.scaleSize(sigma.getNodeDisplayData(key).size);
+      ctx.beginPath();
+      ctx.arc(p.x, p.y, size * 1.6 + 5, 0, Math.PI * 2);
+      ctx.lineWidth = 2;
+      ctx.strokeStyle = "#ffffff";
+      ctx.stroke();
+    }
+    if (!drawn.shades.length) return;
     const radius = Math.max(9, Math.min(28, 6 / Math.sqrt(sigma.getCamera().getState().ratio)));
     for (const shade of drawn.shades) {
       // One path of circles filled once: their union gets one even tint.
