@@ -85,6 +85,7 @@ async function start() {
     generation: () => state.universe.generation,
     node: (s) => (map.graph.hasNode(String(s)) ? map.graph.getNodeAttributes(String(s)) : null),
     camera: () => map.sigma.getCamera().getState(),
+    home: () => map.home(),
     // The renderer bare over the same sectors and warps (no labels, colours, arrows or
     // overlays): the floor the benchmark measures the map against.
     bare: (container) => {

@@ -6,6 +6,7 @@ import { EdgeArrowProgram, EdgeLineProgram } from "sigma/rendering";
 import * as C from "./colors.js";
 import { state, subscribe, activeDrawings } from "./state.js";
 import { createShading } from "./shading.js";
+import { createLabelDrawer } from "./labels.js";
 
 // A two-way warp is one line keyed "a-b" (a < b); a one-way warp is an arrow keyed "a>b".
 export function edgeKey(graph, a, b) {
@@ -18,7 +19,7 @@ export function edgeKey(graph, a, b) {
 }
 
 function baseSize(count) {
-  return count > 10000 ? 1.6 : count > 3000 ? 2.2 : 3;
+  return count > 10000 ? 1.1 : count > 3000 ? 1.5 : 2.2;
 }
 
 function nodeAttributes(n, size) {
@@ -141,6 +142,7 @@ export function createMap(container, { onSelect }) {
     },
   });
   sigma.setCustomBBox({ x: [0, 1], y: [0, 1] });
+  sigma.setSetting("defaultDrawNodeLabel", createLabelDrawer(sigma));
   const shading = createShading(sigma, () => drawn, () => state.selected);
 
   sigma.on("clickNode", ({ node }) => onSelect(Number(node)));
@@ -152,6 +154,10 @@ export function createMap(container, { onSelect }) {
       fillGraph(graph, state.universe);
       drawn = mergeDrawings(graph);
       sigma.refresh();
+      if (!home) {
+        home = frame();
+        camera.setState(home);
+      }
     } else if (what === "overlays" || what === "selected") {
       drawn = mergeDrawings(graph);
       sigma.refresh();
@@ -159,6 +165,31 @@ export function createMap(container, { onSelect }) {
   });
 
   const camera = sigma.getCamera();
+  // The home view frames the explored sectors (without the few farthest out), so sectors no warp
+  // reaches, placed far off, do not shrink the map to a dot. It is fixed at the first universe.
+  let home = null;
+  const frame = () => {
+    const xs = [], ys = [];
+    graph.forEachNode((key) => {
+      const n = state.nodes.get(Number(key));
+      if (!n || !n.explored) return;
+      const d = sigma.getNodeDisplayData(key);
+      xs.push(d.x);
+      ys.push(d.y);
+    });
+    if (xs.length < 2) return { x: 0.5, y: 0.5, ratio: 1, angle: 0 };
+    xs.sort((a, b) => a - b);
+    ys.sort((a, b) => a - b);
+    const q = (v, f) => v[Math.min(v.length - 1, Math.floor(f * v.length))];
+    const [x0, x1, y0, y1] = [q(xs, 0.002), q(xs, 0.998), q(ys, 0.002), q(ys, 0.998)];
+    // The span the viewport shows at ratio 1, in the same framed units, on each axis.
+    const { width, height } = sigma.getDimensions();
+    const at1 = { cameraState: { x: 0.5, y: 0.5, ratio: 1, angle: 0 } };
+    const a = sigma.viewportToFramedGraph({ x: 0, y: 0 }, at1);
+    const b = sigma.viewportToFramedGraph({ x: width, y: height }, at1);
+    const ratio = Math.min(1, Math.max(0.02, 1.15 * Math.max((x1 - x0) / Math.abs(b.x - a.x), (y1 - y0) / Math.abs(b.y - a.y))));
+    return { x: (x0 + x1) / 2, y: (y0 + y1) / 2, ratio, angle: 0 };
+  };
   const pan = (dx, dy) => {
     const { x, y, ratio } = camera.getState();
     camera.animate({ x: x + dx * ratio * 0.15, y: y + dy * ratio * 0.15 }, { duration: 120 });
@@ -170,7 +201,7 @@ export function createMap(container, { onSelect }) {
       "=": () => camera.animatedZoom({ duration: 150 }),
       "-": () => camera.animatedUnzoom({ duration: 150 }),
       _: () => camera.animatedUnzoom({ duration: 150 }),
-      0: () => camera.animatedReset({ duration: 150 }),
+      0: () => camera.animate(home || { x: 0.5, y: 0.5, ratio: 1, angle: 0 }, { duration: 150 }),
       ArrowLeft: () => pan(-1, 0),
       ArrowRight: () => pan(1, 0),
       ArrowUp: () => pan(0, 1),
@@ -188,6 +219,7 @@ export function createMap(container, { onSelect }) {
     graph,
     shading,
     drawn: () => drawn,
+    home: () => home,
     // Centres the camera on a sector, closer in when the view is far out.
     centre(sector, { duration = 300 } = {}) {
       const data = sigma.getNodeDisplayData(String(sector));

@@ -6,6 +6,7 @@ import { chromium } from "playwright-core";
 
 export function findChromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  if (process.env.WARPNAV_CHROMIUM) return process.env.WARPNAV_CHROMIUM;
   for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
     try {
       const found = execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();

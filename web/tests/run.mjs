@@ -1,7 +1,8 @@
 // The page's browser tests: starts warpnav-web (env WARPNAV_WEB) on a copy of the example game,
 // drives the machine's chromium and checks what the page draws against warpnav-report's answers.
-// Env: WARPNAV_WEB, WARPNAV_REPORT (required); WARPNAV_GAME (a game to copy, default the example);
-// WARPNAV_WEB_SHOTS (a directory for the screenshot); WARPNAV_WEB_README_SHOT=1 (also docs/web-page.png).
+// Env: WARPNAV_WEB, WARPNAV_REPORT (required); WARPNAV_GAME (a game to copy, default kesrun from
+// WARPNAV_EXAMPLES or examples/); WARPNAV_WEB_SHOTS (the screenshots' directory, default
+// WARPNAV_BUILD_DIR); WARPNAV_WEB_README_SHOT=1 (also docs/web-page.png); CHROMIUM or WARPNAV_CHROMIUM.
 import { execFileSync } from "node:child_process";
 import { copyFileSync, mkdtempSync, mkdirSync, readFileSync, writeFileSync, renameSync, rmSync, appendFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -23,7 +24,8 @@ if (!WEB || !REPORT) {
 
 // A game in a temporary directory, with a note that holds HTML.
 const tmp = mkdtempSync(join(tmpdir(), "warpnav-web-test-"));
-const source = process.env.WARPNAV_GAME || join(checkout, "examples", "kesrun");
+const source = process.env.WARPNAV_GAME || join(process.env.WARPNAV_EXAMPLES || join(checkout, "examples"), "kesrun");
+const shots = process.env.WARPNAV_WEB_SHOTS || process.env.WARPNAV_BUILD_DIR || null;
 const game = join(tmp, "game", basename(source));
 mkdirSync(dirname(game));
 for (const ext of ["sct", "prt", "not"]) copyFileSync(`${source}.${ext}`, `${game}.${ext}`);
@@ -134,9 +136,9 @@ try {
       if (!universe.nodes.some((n) => n.class === c && n.explored)) continue;
       check(countColor(png, CLASS_COLORS[c], region, 30) > 20, `no pixels of class ${c}'s colour on the map`);
     }
-    const shots = process.env.WARPNAV_WEB_SHOTS || tmp;
-    mkdirSync(shots, { recursive: true });
-    const shot = join(shots, "web-page.png");
+    const dir = shots || tmp;
+    mkdirSync(dir, { recursive: true });
+    const shot = join(dir, "web-page.png");
     await page.screenshot({ path: shot });
     if (process.env.WARPNAV_WEB_README_SHOT) copyFileSync(shot, join(checkout, "docs", "web-page.png"));
   });
@@ -221,8 +223,7 @@ try {
     same([...d.marks].sort((a, b) => a - b), [...new Set(want.map((b) => b.gate))].sort((a, b) => a - b), "the marked gates");
     const listed = await page.$$eval('li[data-overlay="bubbles"] .overlay-items li button', (bs) => bs.map((b) => Number(b.textContent)));
     same(listed, want.map((b) => b.gate), "the gates listed");
-    const shots = process.env.WARPNAV_WEB_SHOTS || tmp;
-    await page.screenshot({ path: join(shots, "web-page-bubbles.png") });
+    await page.screenshot({ path: join(shots || tmp, "web-page-bubbles.png") });
   });
 
   await test("the neighbourhood view: rings by distance, no warp under a sector not its end, click moves", async () => {
@@ -269,7 +270,7 @@ try {
         check(gap > NODE_R, `depth ${depth}: warp ${w.a}-${w.b} passes ${gap.toFixed(1)} from a sector that is not its end`);
       }
       check(drawn.warps.length > 0, `depth ${depth}: no warps drawn`);
-      if (depth === 3) await page.screenshot({ path: join(process.env.WARPNAV_WEB_SHOTS || tmp, "web-page-hood.png") });
+      if (depth === 3) await page.screenshot({ path: join(shots || tmp, "web-page-hood.png") });
     }
     const next = nodes.get(500).warps[0];
     await page.click(`#hood-svg g.node[data-sector="${next}"]`);
@@ -350,7 +351,8 @@ try {
     await page.keyboard.press("ArrowRight");
     check(await poll(async () => (await page.evaluate(() => window.warpnavPage.camera().x)) > x0), "ArrowRight did not pan");
     await page.keyboard.press("0");
-    check(await poll(async () => Math.abs((await ratio()) - 1) < 1e-6), "0 did not reset the camera");
+    const home = await page.evaluate(() => window.warpnavPage.home());
+    check(await poll(async () => Math.abs((await ratio()) - home.ratio) < 1e-6), "0 did not go back to the home view");
     await page.keyboard.press("/");
     await page.keyboard.type("1");
     await page.keyboard.press("Enter");
