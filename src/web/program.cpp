@@ -167,7 +167,7 @@ int serve(const WebRequest& r) {
       std::string message;
       game.follow(message);
       if (!message.empty()) std::fputs(message.c_str(), stderr);
-      game.wait(-2, std::chrono::steady_clock::now() + std::chrono::seconds(1));
+      game.wait(game.generation(), std::chrono::steady_clock::now() + std::chrono::seconds(1));
     }
   });
   std::thread ender([&server, ending] {

@@ -69,6 +69,7 @@ struct WebServer::Impl {
   int port = 0;
   std::atomic<int> streams{0};
   std::vector<std::string> hosts;  // the Host headers accepted
+  socket_t socket = INVALID_SOCKET;  // the listening socket, once bound
 
   Impl(WebGame& g, ServeOptions o) : game(g), options(std::move(o)) {}
 
@@ -193,9 +194,10 @@ WebServer::WebServer(WebGame& game, ServeOptions options)
   };
   // Only SO_REUSEADDR: the library's default adds SO_REUSEPORT, which would let a second server
   // share a port in use instead of moving to the next one.
-  s.server.set_socket_options([](socket_t sock) {
+  s.server.set_socket_options([&s](socket_t sock) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    s.socket = sock;
   });
   s.server.set_keep_alive_timeout(2);
   s.server.set_read_timeout(5);
@@ -231,6 +233,9 @@ int WebServer::bind(std::string& error) {
                       std::to_string(std::min(s.options.port + 99, 65535));
     return 0;
   }
+  // The library listens with a queue of 5 connections, too few for many clients at once: the
+  // others would wait for their connection to be tried again. Listening again sets a longer one.
+  if (s.socket != INVALID_SOCKET) ::listen(s.socket, 1024);
   const std::string at = ":" + std::to_string(s.port);
   const std::string host = lower(s.options.host);
   s.hosts = {"127.0.0.1" + at, "localhost" + at};

@@ -205,9 +205,10 @@ Layout updatelayout(const Layout& before, const Universe& universe, const Layout
       layout.y[static_cast<size_t>(v)] = static_cast<float>(sy / count + dy);
       done.push_back(v);
     }
+    // A group of new sectors linked only among themselves grows from the first of them, which
+    // keeps the position it had.
+    if (done.empty()) done.push_back(later.front()), later.erase(later.begin());
     for (int v : done) placed[static_cast<size_t>(v)] = 1;
-    // A group of new sectors linked only among themselves keeps the position it had.
-    if (done.empty()) break;
     waiting = std::move(later);
   }
 

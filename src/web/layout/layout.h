@@ -19,7 +19,7 @@ struct Layout {
 
 // How long the force layout runs: the first layout's iterations, and the updates'.
 struct LayoutEffort {
-  int iterations = 300;
+  int iterations = 150;
   int updateiterations = 30;
 };
 
