@@ -36,11 +36,20 @@ try {
   await page.goto(server.url);
   await page.waitForFunction(() => window.warpnavPage && window.warpnavPage.drawnAt, null, { timeout: 120000, polling: 50 });
   const drawn = [];
+  const parts = [];
   // Drawn means the GPU has finished the first full frame (the page waits for it only here).
   for (let i = 0; i < loads; i++) {
+    // A blank page first, so the last load's frames are not still being drawn.
+    await page.goto("about:blank");
+    await page.waitForTimeout(1000);
     await page.goto(server.url);
     await page.waitForFunction(() => window.warpnavPage && window.warpnavPage.drawnAt, null, { timeout: 60000, polling: 20 });
     drawn.push(await page.evaluate(() => window.warpnavPage.drawnAt));
+    parts.push(await page.evaluate(() => {
+      const at = (name) => performance.getEntriesByName(name)[0]?.startTime ?? NaN;
+      const api = performance.getEntriesByType("resource").find((e) => e.name.includes("/api/universe"));
+      return { script: at("warpnav-universe-fetched") - (api ? api.duration : 0), fetch: api ? api.duration : NaN, size: api ? api.encodedBodySize : NaN, render: at("warpnav-universe-rendered") - at("warpnav-universe-fetched"), gpu: window.warpnavPage.drawnAt - at("warpnav-universe-rendered") };
+    }));
   }
   const info = await page.evaluate(() => ({ nodes: window.warpnavPage.sigma.getGraph().order, edges: window.warpnavPage.sigma.getGraph().size }));
 
@@ -78,6 +87,8 @@ try {
   const bareStep = median(frames.bare.slice(2));
   console.log(`page bench: ${info.nodes} sectors, ${info.edges} warps drawn`);
   console.log(`page bench: address to universe drawn: ${median(drawn).toFixed(0)} ms (median of ${loads}; target 3000 ms)`);
+  const part = (k) => median(parts.map((p) => p[k]));
+  console.log(`page bench:   of which: until the universe is asked for ${part("script").toFixed(0)} ms, its fetch ${part("fetch").toFixed(0)} ms (${(part("size") / 1e6).toFixed(2)} MB), graph and first render ${part("render").toFixed(0)} ms, GPU and paint ${part("gpu").toFixed(0)} ms`);
   console.log(`page bench: zoom step: map ${mapStep.toFixed(1)} ms, sigma bare ${bareStep.toFixed(1)} ms, ratio ${(mapStep / bareStep).toFixed(2)}x (target 2x)`);
 } finally {
   if (context) await context.close().catch(() => {});

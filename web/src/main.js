@@ -64,6 +64,7 @@ async function start() {
 
   status.textContent = "loading the universe…";
   const universe = await api.universe();
+  performance.mark("warpnav-universe-fetched");
   document.getElementById("game").textContent = `${universe.game}: ${universe.sectors} sectors`;
   map = createMap(document.getElementById("map"), { onSelect: go });
   // Drawn once the frame holding the first full render has been painted; the benchmark asks
@@ -75,6 +76,7 @@ async function start() {
     });
   });
   setUniverse(universe);
+  performance.mark("warpnav-universe-rendered");
   status.textContent = "";
   followEvents({ onUniverse: () => overlays.reloadAll() });
 
