@@ -153,6 +153,13 @@ try {
       await page.keyboard.press("Enter");
       check(await poll(async () => (await panelSector()) === String(s)), `panel does not show sector ${s}`);
       same(await panelReport(), expectReport(cli("sector", "--sector", String(s)).results[0]), `sector ${s}'s report`);
+      const centred = await poll(() => page.evaluate((n) => {
+        const sigma = window.warpnavPage.sigma;
+        const d = sigma.getNodeDisplayData(String(n));
+        const c = sigma.getCamera().getState();
+        return Math.hypot(c.x - d.x, c.y - d.y) < 1e-3;
+      }, s), { timeout: 3000 });
+      check(centred, `the map is not centred on sector ${s}`);
     }
     const bad = await page.evaluate(async () => {
       const input = document.getElementById("search-input");
@@ -224,6 +231,68 @@ try {
     const listed = await page.$$eval('li[data-overlay="bubbles"] .overlay-items li button', (bs) => bs.map((b) => Number(b.textContent)));
     same(listed, want.map((b) => b.gate), "the gates listed");
     await page.screenshot({ path: join(shots || tmp, "web-page-bubbles.png") });
+  });
+
+  await test("every other overlay draws exactly its report's answer", async () => {
+    const pair = (a, b) => [a, b].sort((x, y) => x - y).join("-");
+    const sorted = (xs) => [...new Set(xs)].sort((a, b) => a - b);
+    const cases = [
+      { id: "pockets", answer: () => cli("pockets").results, nodes: (r) => r.map((x) => x.sector), edges: () => [] },
+      { id: "oneway", answer: () => cli("oneway").results, nodes: (r) => r.flatMap((x) => [x.from, x.to]), edges: (r) => r.map((x) => pair(x.from, x.to)) },
+      { id: "classes", before: () => page.selectOption("#overlay-class", "3"), answer: () => cli("classes", "--class", "3").results, nodes: (r) => r.map((x) => x.sector), edges: () => [] },
+      {
+        id: "unexplored",
+        answer: () => cli("quality").results.filter((x) => x.kind === "unexplored"),
+        nodes: (r) => r.flatMap((x) => [x.sector, ...x.sectors]),
+        edges: (r) => r.flatMap((x) => x.sectors.map((s) => pair(s, x.sector))),
+      },
+      { id: "quality", answer: () => cli("quality").results, nodes: (r) => r.filter((x) => x.sector).map((x) => x.sector), edges: () => [] },
+      {
+        id: "path",
+        name: "trip",
+        before: async () => {
+          await page.fill("#trip-from", "1");
+          await page.fill("#trip-to", "500");
+          await page.fill("#trip-via", "100");
+          await page.click("#trip-form button[type=submit]");
+        },
+        answer: () => cli("trip", "--from", "1", "--to", "500", "--via", "100").results,
+        nodes: (r) => r[0].path,
+        edges: (r) => r[0].path.slice(1).map((b, i) => pair(r[0].path[i], b)),
+      },
+      {
+        id: "nearest",
+        before: async () => {
+          await page.fill("#search-input", "1");
+          await page.press("#search-input", "Enter");
+          await poll(async () => (await panelSector()) === "1");
+          await page.selectOption("#nearest-kind", "port");
+          await page.fill("#nearest-distance", "3");
+          await page.click("#nearest-form button[type=submit]");
+        },
+        answer: () => cli("nearest", "--kind", "port", "--from", "1", "--distance", "3").results,
+        nodes: (r) => [1, ...r.map((x) => x.sector)],
+        edges: () => [],
+      },
+    ];
+    for (const c of cases) {
+      for (const box of await page.$$("#overlay-list input[type=checkbox]:checked")) await box.uncheck();
+      if (c.before) await c.before();
+      if (!(await page.isChecked(`#overlay-${c.id}`))) await page.check(`#overlay-${c.id}`);
+      const r = c.answer();
+      const want = { nodes: sorted(c.nodes(r)), edges: [...new Set(c.edges(r))].sort() };
+      const got = await poll(async () => {
+        const d = await page.evaluate(() => window.warpnavPage.drawn());
+        const g = { nodes: sorted(Object.keys(d.nodes).map(Number)), edges: [...new Set(d.edges.map(([a, b]) => pair(a, b)))].sort() };
+        return JSON.stringify(g) === JSON.stringify(want) ? g : null;
+      }, { timeout: 5000 });
+      if (!got) {
+        const d = await page.evaluate(() => window.warpnavPage.drawn());
+        same({ nodes: sorted(Object.keys(d.nodes).map(Number)), edges: [...new Set(d.edges.map(([a, b]) => pair(a, b)))].sort() }, want, `${c.name || c.id} overlay`);
+      }
+      check(want.nodes.length > 0, `${c.name || c.id}: the example has nothing to draw`);
+    }
+    for (const box of await page.$$("#overlay-list input[type=checkbox]:checked")) await box.uncheck();
   });
 
   await test("the neighbourhood view: rings by distance, no warp under a sector not its end, click moves", async () => {
