@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 
@@ -35,6 +36,15 @@ Universe without(const Universe& u, const std::vector<int>& forget) {
   Universe before;
   before.warps = u.warps;
   for (int s : forget) before.warps[static_cast<size_t>(s - 1)].reset();
+  // Every warp that leads to a forgotten sector goes too: the import is what found them.
+  for (auto& slot : before.warps) {
+    if (!slot) continue;
+    std::array<int16_t, kMaxWarps> kept{};
+    size_t n = 0;
+    for (int16_t t : slot->warp)
+      if (t != 0 && std::find(forget.begin(), forget.end(), t) == forget.end()) kept[n++] = t;
+    slot->warp = kept;
+  }
   return before;
 }
 
@@ -61,8 +71,7 @@ TEST(WebLayoutTest, EverySectorIsPlacedInTheFrameAndTheSameUniverseGivesTheSameL
 TEST(WebLayoutTest, AnImportOfFiftySectorsMovesNoSectorPlacedBefore) {
   const int n = 20000;
   const Universe after = generated(n, 0.5);
-  // Fifty explored sectors whose every neighbour is explored too, forgotten before the import:
-  // their warps in were not known either, so they were not linked before.
+  // Fifty explored sectors forgotten before the import, with every warp that leads to them.
   std::vector<int> forget;
   for (int s = 2; s <= n && forget.size() < 50; s += 97)
     if (getsector(after.warps, s)) forget.push_back(s);
@@ -81,7 +90,7 @@ TEST(WebLayoutTest, AnImportOfFiftySectorsMovesNoSectorPlacedBefore) {
   }
   EXPECT_LE(worst, 0.01);
   for (int s : forget) {
-    if (old.linked[static_cast<size_t>(s - 1)]) continue;  // a warp of a neighbour led in
+    ASSERT_FALSE(old.linked[static_cast<size_t>(s - 1)]);
     ++fresh;
     // Its neighbours: the sectors a warp links it to, either way.
     std::vector<int> near;

@@ -212,23 +212,44 @@ Layout updatelayout(const Layout& before, const Universe& universe, const Layout
     waiting = std::move(later);
   }
 
-  // A few rounds of the force layout move only the new sectors, inside the frame.
-  std::vector<double> lo_x(size), hi_x(size), lo_y(size), hi_y(size);
-  for (size_t k = 0; k < size; ++k) {
+  // A few rounds of the force layout move only the new sectors, inside the frame, among the
+  // sectors they are linked to: the rest of the universe is held, so it need not be in the graph,
+  // and an import's change is laid out in the time of its own few sectors.
+  std::vector<int> index(size, -1), members;
+  auto member = [&](size_t k) {
+    if (index[k] < 0) index[k] = static_cast<int>(members.size()), members.push_back(int(k));
+  };
+  for (size_t k = 0; k < size; ++k)
     if (fresh[k]) {
-      lo_x[k] = layout.left, hi_x[k] = layout.left + layout.side;
-      lo_y[k] = layout.top, hi_y[k] = layout.top + layout.side;
+      member(k);
+      for (int w : neighbours[k]) member(static_cast<size_t>(w));
+    }
+  std::vector<igraph_integer_t> subends;
+  for (size_t e = 0; e + 1 < ends.size(); e += 2) {
+    const int a = index[static_cast<size_t>(ends[e])], b = index[static_cast<size_t>(ends[e + 1])];
+    if (a >= 0 && b >= 0) subends.push_back(a), subends.push_back(b);
+  }
+  const size_t m = members.size();
+  std::vector<float> x(m), y(m);
+  std::vector<double> lo_x(m), hi_x(m), lo_y(m), hi_y(m);
+  for (size_t i = 0; i < m; ++i) {
+    const auto k = static_cast<size_t>(members[i]);
+    x[i] = layout.x[k], y[i] = layout.y[k];
+    if (fresh[k]) {
+      lo_x[i] = layout.left, hi_x[i] = layout.left + layout.side;
+      lo_y[i] = layout.top, hi_y[i] = layout.top + layout.side;
     } else {
-      lo_x[k] = hi_x[k] = layout.x[k];
-      lo_y[k] = hi_y[k] = layout.y[k];
+      lo_x[i] = hi_x[i] = x[i];
+      lo_y[i] = hi_y[i] = y[i];
     }
   }
-  runlayout(n, ends, layout.x, layout.y, lo_x, hi_x, lo_y, hi_y, effort.updateiterations, 1.0,
-            true);
-  // Held by bounds equal to their positions, the old sectors come back as they were; they are
-  // put back exactly all the same, whatever the arithmetic in between.
-  for (size_t k = 0; k < size; ++k)
-    if (!fresh[k]) layout.x[k] = before.x[k], layout.y[k] = before.y[k];
+  runlayout(static_cast<int>(m), subends, x, y, lo_x, hi_x, lo_y, hi_y, effort.updateiterations,
+            1.0, true);
+  // Only the new sectors take the layout's word: the others stay exactly where they were.
+  for (size_t i = 0; i < m; ++i) {
+    const auto k = static_cast<size_t>(members[i]);
+    if (fresh[k]) layout.x[k] = x[i], layout.y[k] = y[i];
+  }
   return layout;
 }
 
