@@ -19,3 +19,21 @@ export function createLabelDrawer(sigma) {
     context.fillText(data.label, box.x, data.y + size / 3);
   };
 }
+
+// The label of a sector under the pointer: light text on a dark box, to read on the dark map.
+export function drawHover(context, data, settings) {
+  if (!data.label) return;
+  const size = settings.labelSize;
+  context.font = `${settings.labelWeight} ${size}px ${settings.labelFont}`;
+  const width = context.measureText(data.label).width;
+  const x = data.x + data.size + 3;
+  context.fillStyle = "rgba(22, 27, 34, 0.95)";
+  context.strokeStyle = "#58a6ff";
+  context.lineWidth = 1;
+  context.beginPath();
+  context.rect(x - 3, data.y - size / 2 - 3, width + 6, size + 6);
+  context.fill();
+  context.stroke();
+  context.fillStyle = "#ffffff";
+  context.fillText(data.label, x, data.y + size / 3);
+}

@@ -6,7 +6,7 @@ import { EdgeArrowProgram, EdgeLineProgram } from "sigma/rendering";
 import * as C from "./colors.js";
 import { state, subscribe, activeDrawings } from "./state.js";
 import { createShading } from "./shading.js";
-import { createLabelDrawer } from "./labels.js";
+import { createLabelDrawer, drawHover } from "./labels.js";
 
 // A two-way warp is one line keyed "a-b" (a < b); a one-way warp is an arrow keyed "a>b".
 export function edgeKey(graph, a, b) {
@@ -143,6 +143,7 @@ export function createMap(container, { onSelect }) {
   });
   sigma.setCustomBBox({ x: [0, 1], y: [0, 1] });
   sigma.setSetting("defaultDrawNodeLabel", createLabelDrawer(sigma));
+  sigma.setSetting("defaultDrawNodeHover", drawHover);
   const shading = createShading(sigma, () => drawn, () => state.selected);
 
   sigma.on("clickNode", ({ node }) => onSelect(Number(node)));

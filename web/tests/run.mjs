@@ -140,7 +140,6 @@ try {
     mkdirSync(dir, { recursive: true });
     const shot = join(dir, "web-page.png");
     await page.screenshot({ path: shot });
-    if (process.env.WARPNAV_WEB_README_SHOT) copyFileSync(shot, join(checkout, "docs", "web-page.png"));
   });
 
   await test("searching a sector centres and selects it, with the same report as warpnav-report sector", async () => {
@@ -210,6 +209,17 @@ try {
     same(edges.edges.map((e) => [...e].sort((x, y) => x - y).join("-")).sort(), [...pairs].sort(), "the course's warps");
     same(Object.keys(edges.nodes).map(Number).sort((a, b) => a - b), [...new Set(want)].sort((a, b) => a - b), "the course's sectors");
     same(await page.$eval('li[data-overlay="path"] .overlay-items li', (n) => n.textContent), want.join(" → "), "the course listed");
+    // The README's picture: the whole map with a course on it and a sector's report beside it.
+    await page.fill("#search-input", String(to));
+    await page.press("#search-input", "Enter");
+    await poll(async () => (await panelSector()) === String(to));
+    await page.waitForTimeout(400); // the search's camera move ends first
+    await page.mouse.move(5, 5);
+    await page.evaluate(() => window.warpnavPage.sigma.getCamera().setState(window.warpnavPage.home()));
+    await page.waitForTimeout(300);
+    const readme = join(shots || tmp, "web-page-course.png");
+    await page.screenshot({ path: readme });
+    if (process.env.WARPNAV_WEB_README_SHOT) copyFileSync(readme, join(checkout, "docs", "web-page.png"));
     // A bad option shows the report's own message.
     await page.fill("#course-to", "99999");
     await page.click("#course-form button[type=submit]");
