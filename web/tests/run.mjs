@@ -1,6 +1,6 @@
 // The page's browser tests: starts warpnav-web (env WARPNAV_WEB) on a copy of the example game,
 // drives the machine's chromium and checks what the page draws against warpnav-report's answers.
-// Env: WARPNAV_WEB, WARPNAV_REPORT (required); WARPNAV_GAME (a game to copy, default kesrun from
+// Env: WARPNAV_WEB, WARPNAV_REPORT (required); WARPNAV_IMPORT; WARPNAV_GAME (a game to copy, default kesrun from
 // WARPNAV_EXAMPLES or examples/); WARPNAV_WEB_SHOTS (the screenshots' directory, default
 // WARPNAV_BUILD_DIR); WARPNAV_WEB_README_SHOT=1 (also docs/web-page.png); CHROMIUM or WARPNAV_CHROMIUM.
 import { execFileSync } from "node:child_process";
@@ -17,6 +17,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 const checkout = resolve(here, "..", "..");
 const WEB = process.env.WARPNAV_WEB;
 const REPORT = process.env.WARPNAV_REPORT;
+const WARPNAV_IMPORT = process.env.WARPNAV_IMPORT || null; // optional: the live test by import too
 if (!WEB || !REPORT) {
   console.error("run.mjs: set WARPNAV_WEB (the server) and WARPNAV_REPORT");
   process.exit(2);
@@ -372,45 +373,67 @@ try {
     }
   });
 
-  await test("a file rewritten on disk appears within 2 s without a reload, view kept", async () => {
-    await page.evaluate(() => {
-      window.notReloaded = true;
+  // Two ways the files change while the page is open: an import of a session log, and another
+  // program rewriting the warp file atomically (a new file renamed over the old one).
+  const changers = [
+    WARPNAV_IMPORT && {
+      name: "warpnav-import",
+      change: (sector, warps) => {
+        writeFileSync(join(tmp, "session.log"), `Sector  : ${sector} in uncharted space.\r\nWarps to Sector(s) :  ${warps.join(" - ")}\r\n\r\n`);
+        execFileSync(WARPNAV_IMPORT, [game, join(tmp, "session.log")], { stdio: "ignore" });
+      },
+    },
+    {
+      name: "an atomic rewrite of the .sct",
+      change: (sector, warps) => {
+        const lines = readFileSync(`${game}.sct`, "utf8").split("\n");
+        const i = lines.findIndex((l) => l.trim().split(/\s+/)[0] === String(sector));
+        lines[i] = `${sector} ${warps.join(" ")}`;
+        writeFileSync(`${game}.sct.new`, lines.join("\n"));
+        renameSync(`${game}.sct.new`, `${game}.sct`);
+      },
+    },
+  ].filter(Boolean);
+  const changed = new Set();
+  for (const changer of changers) {
+    await test(`a change by ${changer.name} appears within 2 s without a reload, view kept`, async () => {
+      await page.evaluate(() => {
+        window.notReloaded = true;
+      });
+      if (!(await page.isChecked("#overlay-pockets"))) await page.check("#overlay-pockets");
+      await poll(() => page.evaluate(() => Object.keys(window.warpnavPage.drawn().nodes).length > 0));
+      await page.fill("#search-input", "328");
+      await page.press("#search-input", "Enter");
+      await poll(async () => (await panelSector()) === "328");
+      await page.waitForTimeout(400); // the camera's move to the sector ends
+      const camera = await page.evaluate(() => window.warpnavPage.camera());
+      const generation = await page.evaluate(() => window.warpnavPage.generation());
+      // An unexplored sector some explored sectors lead to becomes explored, with warps back to them.
+      const now = await api("/api/universe");
+      const target = now.nodes.find((n) => !n.explored && !changed.has(n.s) && now.nodes.some((m) => m.warps.includes(n.s)));
+      changed.add(target.s);
+      const back = now.nodes.filter((m) => m.warps.includes(target.s)).map((m) => m.s);
+      const started = Date.now();
+      changer.change(target.s, back);
+      const shown = await poll(() => page.evaluate(([s, dim]) => {
+        const n = window.warpnavPage.node(s);
+        return Boolean(n && n.color !== dim);
+      }, [target.s, UNEXPLORED]), { timeout: 5000, every: 25 });
+      const took = Date.now() - started;
+      check(shown, `sector ${target.s} still unexplored on the page after ${took} ms`);
+      check(took <= 2000 * 2.5, `the change took ${took} ms`); // the bound allows a loaded machine
+      console.log(`     the change showed after ${took} ms`);
+      check(await page.evaluate(() => window.notReloaded === true), "the page was reloaded");
+      check((await page.evaluate(() => window.warpnavPage.generation())) > generation, "generation did not grow");
+      same(await page.evaluate(() => window.warpnavPage.camera()), camera, "the camera");
+      same(await panelSector(), "328", "the selected sector");
+      check(await page.isChecked("#overlay-pockets"), "the overlay was turned off");
+      check(await poll(async () => (await page.textContent("#status")).length > 0), "the status line says nothing");
+      const edges = await page.evaluate((s) => window.warpnavPage.sigma.getGraph().edges().filter((k) => k.split(/[->]/).includes(String(s))).length, target.s);
+      check(edges >= back.length, `the new warps of ${target.s} are not drawn (${edges})`);
     });
-    await page.check("#overlay-pockets");
-    await poll(() => page.evaluate(() => Object.keys(window.warpnavPage.drawn().nodes).length > 0));
-    await page.fill("#search-input", "328");
-    await page.press("#search-input", "Enter");
-    await poll(async () => (await panelSector()) === "328");
-    await page.waitForTimeout(400); // the camera's move to the sector ends
-    const camera = await page.evaluate(() => window.warpnavPage.camera());
-    const generation = await page.evaluate(() => window.warpnavPage.generation());
-    // An unexplored sector some explored sectors lead to becomes explored, with warps back to them.
-    const target = universe.nodes.find((n) => !n.explored && universe.nodes.some((m) => m.warps.includes(n.s)));
-    const back = universe.nodes.filter((m) => m.warps.includes(target.s)).map((m) => m.s);
-    const lines = readFileSync(`${game}.sct`, "utf8").split("\n");
-    const i = lines.findIndex((l) => l.trim().split(/\s+/)[0] === String(target.s));
-    lines[i] = `${target.s} ${back.join(" ")}`;
-    writeFileSync(`${game}.sct.new`, lines.join("\n"));
-    const started = Date.now();
-    renameSync(`${game}.sct.new`, `${game}.sct`);
-    const shown = await poll(() => page.evaluate(([s, dim]) => {
-      const n = window.warpnavPage.node(s);
-      return Boolean(n && n.color !== dim);
-    }, [target.s, UNEXPLORED]), { timeout: 5000, every: 25 });
-    const took = Date.now() - started;
-    check(shown, `sector ${target.s} still unexplored on the page after ${took} ms`);
-    check(took <= 2000 * 2.5, `the change took ${took} ms`); // the bound allows a loaded machine
-    console.log(`     the change showed after ${took} ms`);
-    check(await page.evaluate(() => window.notReloaded === true), "the page was reloaded");
-    check((await page.evaluate(() => window.warpnavPage.generation())) > generation, "generation did not grow");
-    same(await page.evaluate(() => window.warpnavPage.camera()), camera, "the camera");
-    same(await panelSector(), "328", "the selected sector");
-    check(await page.isChecked("#overlay-pockets"), "the overlay was turned off");
-    check(await poll(async () => (await page.textContent("#status")).length > 0), "the status line says nothing");
-    const edge = await page.evaluate((s) => window.warpnavPage.sigma.getGraph().edges().filter((k) => k.split(/[->]/).includes(String(s))).length, target.s);
-    check(edge >= back.length, `the new warps of ${target.s} are not drawn (${edge})`);
-    await page.uncheck("#overlay-pockets");
-  });
+  }
+  await page.uncheck("#overlay-pockets").catch(() => {});
 
   await test("keyboard only: zoom keys, search, a course from the panel, an overlay, Esc", async () => {
     await page.reload();
