@@ -20,7 +20,7 @@ export const DIMMED_EDGE = "#161c28";
 export const PATH = "#ffffff";
 export const MARK = "#ffd23f";
 // Distinct hues for overlays with many groups (bubbles), cycled.
-export const GROUP_COLORS = ["#ff7f50", "#7fdbff", "#b10dc9", "#2ecc40", "#ffdc00", "#f012be", "#39cccc", "#ff4136", "#01ff70", "#ff851b"];
+export const GROUP_COLORS = ["#ff7f50", "#7fdbff", "#b10dc9", "#2ecc40", "#a3e635", "#f012be", "#39cccc", "#ff4136", "#01ff70", "#ff851b"];
 
 export function sectorColor(node) {
   if (!node.explored) return UNEXPLORED;

@@ -122,7 +122,7 @@ export function createMap(container, { onSelect }) {
           out.zIndex = 0;
         }
         if (drawn.marks.has(node)) {
-          out.size = Math.max(out.size, data.size * 2.2);
+          out.size = Math.max(out.size, data.size * 1.8);
           out.forceLabel = true;
           out.zIndex = 3;
         }

@@ -82,7 +82,8 @@ export function createOverlayList(listNode, errorNode, { go }) {
       const d = entry.drawing;
       row.summary.textContent = entry.error ? "" : d && (entry.on || id === "path" || id === "nearest") ? d.summary : "";
       if (d && d.swatch) row.swatch.style.background = d.swatch;
-      if (entry.error) errors.push(`${id}: ${entry.error}`);
+      // The panel shows its own requests' errors; this line is for the overlays listed here.
+      if (entry.error && entry.on && LOADED.some((o) => o.id === id)) errors.push(`${id}: ${entry.error}`);
       clear(row.items);
       row.details.hidden = !(entry.on && d && d.items && d.items.length);
       if (row.details.hidden) continue;

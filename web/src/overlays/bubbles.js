@@ -16,7 +16,7 @@ export async function load(api) {
   answer.results.forEach((bubble, i) => {
     const color = GROUP_COLORS[i % GROUP_COLORS.length];
     for (const s of bubble.sectors) nodes.push([s, color]);
-    nodes.push([bubble.gate, MARK]);
+    nodes.push([bubble.gate, color]);
     shades.push({ gate: bubble.gate, sectors: bubble.sectors, fill: tint(color, 0.22), ring: MARK });
   });
   return {
