@@ -459,19 +459,22 @@ try {
     await page.keyboard.type("1");
     await page.keyboard.press("Enter");
     check(await poll(async () => (await panelSector()) === "1"), "search by keyboard did not select sector 1");
-    let onButton = false;
-    for (let i = 0; i < 60 && !onButton; i++) {
-      await page.keyboard.press("Tab");
-      onButton = await page.evaluate(() => document.activeElement.id === "course-from-here");
-    }
-    check(onButton, "Tab never reached 'Course from here'");
+    // Tab (or Shift+Tab) until the element has the focus, within a bound.
+    const tabTo = async (id, key = "Tab") => {
+      for (let i = 0; i < 80; i++) {
+        if (await page.evaluate((want) => document.activeElement && document.activeElement.id === want, id)) return true;
+        await page.keyboard.press(key);
+      }
+      return false;
+    };
+    check(await tabTo("course-from-here"), "Tab never reached 'Course from here'");
     await page.keyboard.press("Space");
     check(await page.evaluate(() => document.activeElement.id === "course-to"), "focus did not move to the course's end");
     await page.keyboard.type("500");
     await page.keyboard.press("Enter");
     const want = cli("course", "--from", "1", "--to", "500").results[0].path;
     check(await poll(async () => (await page.evaluate(() => window.warpnavPage.drawn().edges.length)) === want.length - 1), "the course was not drawn");
-    await page.focus("#overlay-oneway");
+    check(await tabTo("overlay-oneway", "Shift+Tab"), "Shift+Tab never reached the one-way overlay");
     await page.keyboard.press("Space");
     const oneway = cli("oneway").results.length;
     check(await poll(async () => (await page.evaluate(() => window.warpnavPage.drawn().edges.length)) >= oneway), "Space did not turn on the one-way overlay");
