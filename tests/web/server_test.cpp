@@ -380,7 +380,11 @@ TEST_F(WebServerTest, OverlongRequestsAndTooManyStreamsAreRefused) {
   EXPECT_EQ(line.status, 414) << line.head;
   const Reply header =
       askserver(s.port, s.get(s.withtoken("/"), "X-Long: " + std::string(1 << 20, 'b') + "\r\n"));
-  EXPECT_TRUE(header.status == 431 || header.status == 400 || header.status == 0) << header.head;
+  EXPECT_EQ(header.status, 400) << header.head;
+  std::string many;
+  for (int k = 0; k < 200; ++k) many += "X-" + std::to_string(k) + ": a\r\n";
+  const Reply headers = askserver(s.port, s.get(s.withtoken("/"), many));
+  EXPECT_EQ(headers.status, 431) << headers.head;
   // Sixty-four streams at once are served; the sixty-fifth is refused.
   std::vector<int> streams;
   for (int k = 0; k < 64; ++k) {
@@ -435,7 +439,8 @@ TEST_F(WebServerTest, TwoHundredClientsAtOnceGetTheRightAnswerEachTime) {
         const Reply r = askserver(s.port, a.request, 30);
         if (r.status != a.status && wrong++ < 5)
           ADD_FAILURE() << r.status << " instead of " << a.status << " for "
-                        << a.request.substr(0, 60) << "\n" << r.head;
+                        << a.request.substr(0, 60) << "\n"
+                        << r.head;
         ++done;
       }
     });

@@ -22,6 +22,7 @@ constexpr const char* kSecurityPolicy =
     "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
     "connect-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 constexpr auto kPing = std::chrono::seconds(15);
+constexpr size_t kMaxHeaders = 64;
 
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -68,7 +69,7 @@ struct WebServer::Impl {
   httplib::Server server;
   int port = 0;
   std::atomic<int> streams{0};
-  std::vector<std::string> hosts;  // the Host headers accepted
+  std::vector<std::string> hosts;    // the Host headers accepted
   socket_t socket = INVALID_SOCKET;  // the listening socket, once bound
 
   Impl(WebGame& g, ServeOptions o) : game(g), options(std::move(o)) {}
@@ -81,6 +82,12 @@ struct WebServer::Impl {
 httplib::Server::HandlerResponse WebServer::Impl::handle(const httplib::Request& req,
                                                          httplib::Response& res) {
   using Handled = httplib::Server::HandlerResponse;
+  // The library refuses a request line over 8 KiB (414) and a header line over 8 KiB (400);
+  // a request of very many short headers is refused here.
+  if (req.headers.size() > kMaxHeaders) {
+    refuse(res, 431, "too many header fields");
+    return Handled::Handled;
+  }
   // A page of another name that resolves to this address (DNS rebinding) carries its own Host.
   const std::string host = lower(req.get_header_value("Host"));
   if (std::find(hosts.begin(), hosts.end(), host) == hosts.end()) {
