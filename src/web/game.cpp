@@ -68,7 +68,8 @@ bool WebGame::follow(std::string& message) {
   data += "]}";
   {
     std::lock_guard lock(mutex_);
-    lastchange_ = std::move(data);
+    changes_.emplace_back(generation, std::move(data));
+    if (changes_.size() > 32) changes_.pop_front();
   }
   publish(generation);
   message += line + "\n";
@@ -96,9 +97,12 @@ long WebGame::generation() const {
   return generation_;
 }
 
-std::string WebGame::lastchange() const {
+std::vector<std::string> WebGame::changessince(long seen) const {
   std::lock_guard lock(mutex_);
-  return lastchange_;
+  std::vector<std::string> out;
+  for (const auto& [generation, data] : changes_)
+    if (generation > seen) out.push_back(data);
+  return out;
 }
 
 long WebGame::wait(long seen, std::chrono::steady_clock::time_point until) const {

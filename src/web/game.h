@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,8 +37,9 @@ class WebGame {
   // The universe's JSON document of the current generation.
   std::shared_ptr<const std::string> universe() const;
   long generation() const;
-  // The data of the last `universe` event (empty before the first change).
-  std::string lastchange() const;
+  // The data of the `universe` events after generation `seen`, oldest first: the last 32 at most
+  // (a stream that missed more hears of the last ones).
+  std::vector<std::string> changessince(long seen) const;
   // Waits until the generation passes `seen`, the time comes, or the server stops; returns the
   // generation then.
   long wait(long seen, std::chrono::steady_clock::time_point until) const;
@@ -64,7 +66,7 @@ class WebGame {
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::shared_ptr<const std::string> json_;
-  std::string lastchange_;
+  std::deque<std::pair<long, std::string>> changes_;  // generation, event data
   long generation_ = 0;
   bool stop_ = false;
 };

@@ -112,9 +112,12 @@ void openpage(const std::string& address) {
 
 int serve(const WebRequest& r) {
   const GameChoice choice = choosegame(r.game, r.sectors);
+  // The cache's key: the game's absolute path, its directory's links resolved (the game's name
+  // is no file itself, so only its directory can be resolved).
   std::error_code ec;
-  std::filesystem::path absolute = std::filesystem::weakly_canonical(choice.files.name, ec);
-  if (ec) absolute = std::filesystem::absolute(choice.files.name, ec);
+  std::filesystem::path absolute = std::filesystem::absolute(choice.files.name, ec);
+  if (const auto dir = std::filesystem::canonical(absolute.parent_path(), ec); !ec)
+    absolute = dir / absolute.filename();
   WebGame game(choice.files, choice.sectors, absolute.string());
   if (const LoadResult loaded = game.open(); !loaded.ok()) {
     std::fputs(loaded.message.c_str(), stderr);

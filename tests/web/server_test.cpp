@@ -13,11 +13,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <thread>
 
 #include "test_util.h"
+#include "web/cache.h"
 
 namespace warpnav {
 namespace {
@@ -371,6 +374,38 @@ TEST_F(WebServerTest, TheEventStreamTellsAChangeOfTheFilesAndTheUniverseFollows)
   for (const std::string& name : test::names(dir.path))
     EXPECT_TRUE(name.starts_with("kesrun.") || name == "web.err" || name == "cache") << name;
   EXPECT_EQ(s.stop(), 0) << test::slurp(dir.file("web.err"));
+}
+
+// The sectors' positions of a universe document, in order.
+std::vector<std::string> positions(const std::string& json) {
+  static const std::regex xy(R"("x":([0-9.]+),"y":([0-9.]+))");
+  std::vector<std::string> out;
+  for (std::sregex_iterator it(json.begin(), json.end(), xy), end; it != end; ++it)
+    out.push_back((*it)[1].str() + "," + (*it)[2].str());
+  return out;
+}
+
+TEST_F(WebServerTest, TheLayoutIsKeptInTheCacheForTheNextRun) {
+  std::vector<std::string> first;
+  {
+    Server s(dir);
+    first = positions(s.fetch("/api/universe").body);
+  }
+  ASSERT_EQ(first.size(), 1000u);
+  const auto kept = test::names(dir.file("cache/warpnav"));
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(kept.begin()->starts_with("layout-")) << *kept.begin();
+  // The next run takes the layout from the cache: one sector moved there shows where it was put.
+  const std::string path = dir.file("cache/warpnav/" + *kept.begin());
+  const std::string game = (std::filesystem::canonical(dir.path) / "kesrun").string();
+  std::optional<Layout> layout = readlayoutcache(path, game, 1000);
+  ASSERT_TRUE(layout);
+  layout->x[0] = static_cast<float>(layout->left);
+  layout->y[0] = static_cast<float>(layout->top);
+  ASSERT_TRUE(writelayoutcache(path, game, *layout));
+  first[0] = "0.0000,0.0000";
+  Server again(dir);
+  EXPECT_EQ(positions(again.fetch("/api/universe").body), first);
 }
 
 TEST_F(WebServerTest, OverlongRequestsAndTooManyStreamsAreRefused) {

@@ -180,12 +180,15 @@ void WebServer::Impl::events(const httplib::Request& req, httplib::Response& res
             return true;
           }
           if (now != *seen) {
+            for (const std::string& data : game.changessince(*seen))
+              out += "event: universe\ndata: " + data + "\n\n";
             *seen = now;
-            out = "event: universe\ndata: " + game.lastchange() + "\n\n";
           } else {
             out = ": ping\n\n";
           }
         }
+        // An empty piece would end the chunked answer.
+        if (out.empty()) out = ": ping\n\n";
         return sink.write(out.data(), out.size());
       },
       [this](bool) { streams.fetch_sub(1); });
