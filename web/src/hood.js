@@ -25,7 +25,8 @@ export function createHood(section, { select }) {
     if (!state.hood.open || centre === null || !state.nodes.has(centre)) return;
     title.textContent = `Within ${depth} warps of sector ${centre}`;
     const layout = layoutHood(state.nodes, centre, depth, state.incoming);
-    const e = layout.extent;
+    // A margin beyond the outer ring keeps the corners, where the legend sits, clear of sectors.
+    const e = layout.extent * 1.3;
     svg.setAttribute("viewBox", `${-e} ${-e} ${2 * e} ${2 * e}`);
     const defs = svgEl("defs");
     const marker = svgEl("marker", { id: "hood-arrow", viewBox: "0 0 10 10", refX: 9, refY: 5, markerWidth: 7, markerHeight: 7, orient: "auto-start-reverse" });
@@ -46,7 +47,9 @@ export function createHood(section, { select }) {
     const nodes = svgEl("g", { class: "nodes" });
     for (const n of layout.nodes) {
       const info = state.nodes.get(n.s);
-      const g = svgEl("g", { class: n.s === centre ? "node centre" : "node", transform: `translate(${n.x.toFixed(1)},${n.y.toFixed(1)})`, tabindex: 0, role: "button", "data-sector": n.s, "data-ring": n.ring });
+      const port = info && info.explored && info.class >= 1 && info.class <= 8;
+      // Dark text on the bright port colours, light text on the dark no-port and unexplored ones.
+      const g = svgEl("g", { class: `node${n.s === centre ? " centre" : ""}${port ? "" : " dark"}`, transform: `translate(${n.x.toFixed(1)},${n.y.toFixed(1)})`, tabindex: 0, role: "button", "data-sector": n.s, "data-ring": n.ring });
       const label = `sector ${n.s}, ${n.ring} warps away`;
       g.setAttribute("aria-label", label);
       const dot = svgEl("circle", { r: NODE_R });
