@@ -124,7 +124,9 @@ try {
   const universe = await api("/api/universe");
 
   await test("the page opens and draws the whole universe", async () => {
-    await page.goto(server.url);
+    const response = await page.goto(server.url);
+    const csp = response.headers()["content-security-policy"] || "";
+    check(/script-src 'self'/.test(csp) && /default-src 'none'/.test(csp), `the page came without its Content-Security-Policy: '${csp}'`);
     const drawn = await poll(() => page.evaluate(() => window.warpnavPage && (window.warpnavPage.error || window.warpnavPage.drawnAt)), { timeout: 20000 });
     check(typeof drawn === "number", `not drawn: ${drawn}`);
     const order = await page.evaluate(() => window.warpnavPage.sigma.getGraph().order);
