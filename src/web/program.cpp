@@ -168,7 +168,11 @@ int serve(const WebRequest& r) {
   std::thread follower([&game] {
     while (!game.stopping()) {
       std::string message;
-      game.follow(message);
+      try {
+        game.follow(message);
+      } catch (const std::bad_alloc&) {
+        message = "warpnav-web: out of memory reading the changed files: the old ones stay\n";
+      }
       if (!message.empty()) std::fputs(message.c_str(), stderr);
       game.wait(game.generation(), std::chrono::steady_clock::now() + std::chrono::seconds(1));
     }
