@@ -5,7 +5,9 @@ import { state, setUniverse, update } from "./state.js";
 
 export function followEvents({ onUniverse }) {
   const source = api.events();
-  let generation = null;
+  // The generation of the universe already shown: a hello naming another one means a change
+  // came between the page's first fetch and the stream's start.
+  let generation = state.universe ? state.universe.generation : null;
   let fetching = Promise.resolve();
   const say = (text) => update("status", (s) => {
     s.status = text;
@@ -13,7 +15,7 @@ export function followEvents({ onUniverse }) {
   source.addEventListener("hello", (event) => {
     const data = JSON.parse(event.data);
     // A reconnect after a change we missed: fetch what we do not have.
-    if (generation !== null && data.generation !== generation) refetch(data, "reconnected; the files changed");
+    if (generation !== null && data.generation !== generation) refetch(data, "the files changed");
     generation = data.generation;
     say("following the files");
   });

@@ -113,7 +113,8 @@ export function createOverlayList(listNode, errorNode, { go }) {
     // After the files changed: every answer that is on is asked for again.
     async reloadAll() {
       const ids = [...state.overlays].filter(([, e]) => e.reload && (e.on || e.drawing)).map(([id]) => id);
-      for (const [id, e] of state.overlays) if (!e.on && e.reload && LOADED.some((o) => o.id === id)) e.drawing = null;
+      // Answers not shown now are dropped, to be asked for again when they are turned on.
+      for (const [, e] of state.overlays) if (!e.on && e.reload) e.drawing = null;
       await Promise.all(ids.filter((id) => state.overlays.get(id).on).map(refresh));
     },
   };
