@@ -90,7 +90,8 @@ Reply askserver(int port, const std::string& request, int seconds = 20) {
 // warpnav-web running on a copy of the example universe, on a port of its own.
 class Server {
  public:
-  explicit Server(const test::TempDir& dir, const std::vector<std::string>& extra = {}) {
+  explicit Server(const test::TempDir& dir, const std::vector<std::string>& extra = {},
+                  const std::string& assets = "") {
     int out[2];
     EXPECT_EQ(::pipe(out), 0);
     pid_ = ::fork();
@@ -101,7 +102,10 @@ class Server {
       ::dup2(err, 2);
       ::close(out[0]);
       setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
-      unsetenv("WARPNAV_WEB_ASSETS");
+      if (assets.empty())
+        unsetenv("WARPNAV_WEB_ASSETS");
+      else
+        setenv("WARPNAV_WEB_ASSETS", assets.c_str(), 1);
       std::vector<std::string> args{WARPNAV_WEB_PATH, "--no-open", "--port", "0"};
       args.insert(args.end(), extra.begin(), extra.end());
       args.push_back("kesrun");
@@ -374,6 +378,36 @@ TEST_F(WebServerTest, TheEventStreamTellsAChangeOfTheFilesAndTheUniverseFollows)
   for (const std::string& name : test::names(dir.path))
     EXPECT_TRUE(name.starts_with("kesrun.") || name == "web.err" || name == "cache") << name;
   EXPECT_EQ(s.stop(), 0) << test::slurp(dir.file("web.err"));
+}
+
+TEST_F(WebServerTest, ADevelopmentFolderOfThePageServesOnlyItsOwnFiles) {
+  std::filesystem::create_directories(dir.file("page/sub"));
+  dir.write("page/index.html", "<p>the page in development</p>\n");
+  dir.write("page/app.css", "body {}\n");
+  dir.write("page/sub/map.js", "1;\n");
+  dir.write("page/.env", "secret\n");
+  Server s(dir, {}, dir.file("page"));
+  struct Case {
+    std::string path;
+    int status;
+    std::string type;
+  } cases[] = {
+      {"/", 200, "text/html"},
+      {"/app.css", 200, "text/css"},
+      {"/sub/map.js", 200, "text/javascript"},
+      {"/sub", 404, ""},
+      {"/.env", 404, ""},
+      {"/sub/../../kesrun.sct", 404, ""},
+      {"/app.js", 404, ""},
+  };
+  for (const Case& c : cases) {
+    const Reply r = s.fetch(c.path);
+    EXPECT_EQ(r.status, c.status) << c.path;
+    if (!c.type.empty()) {
+      EXPECT_TRUE(r.has("Content-Type: " + c.type)) << c.path << r.head;
+    }
+  }
+  EXPECT_EQ(s.fetch("/").body, "<p>the page in development</p>\n");
 }
 
 // The sectors' positions of a universe document, in order.
