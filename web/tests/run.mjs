@@ -188,6 +188,25 @@ try {
     same(await panelReport(), expectReport(cli("sector", "--sector", String(target)).results[0]), "clicked sector's report");
   });
 
+  await test("the mouse wheel zooms the map and a drag pans it", async () => {
+    const box = await page.$eval("#map", (n) => n.getBoundingClientRect().toJSON());
+    const cx = box.x + box.width / 2, cy = box.y + box.height / 2;
+    await page.mouse.move(cx, cy);
+    const before = await page.evaluate(() => window.warpnavPage.camera());
+    await page.mouse.wheel(0, -400);
+    check(await poll(async () => (await page.evaluate(() => window.warpnavPage.camera().ratio)) < before.ratio * 0.95), "the wheel did not zoom in");
+    await page.waitForTimeout(300);
+    const mid = await page.evaluate(() => window.warpnavPage.camera());
+    await page.mouse.move(cx + 5, cy + 5);
+    await page.mouse.down();
+    await page.mouse.move(cx + 120, cy + 60, { steps: 6 });
+    await page.mouse.up();
+    check(await poll(async () => {
+      const c = await page.evaluate(() => window.warpnavPage.camera());
+      return Math.hypot(c.x - mid.x, c.y - mid.y) > 1e-4;
+    }), "a drag did not pan the map");
+  });
+
   await test("a note holding HTML shows as text", async () => {
     await page.fill("#search-input", String(HTML_SECTOR));
     await page.press("#search-input", "Enter");
