@@ -1,15 +1,26 @@
 // warpnav-web's work at 30,000 sectors: the first layout, the layout after one import's change,
-// and the universe's JSON, each beside a floor in the same run.
+// the universe's JSON made and served, each beside a floor in the same run.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_util.h"
 #include "universe/load.h"
+#include "web/game.h"
+#include "web/http/server.h"
 #include "web/layout/layout.h"
 #include "web/universejson.h"
 
@@ -102,6 +113,85 @@ void BM_WebUniverseJson(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(made.size()) / 1e6;
 }
 BENCHMARK(BM_WebUniverseJson)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Connects to 127.0.0.1:port, sends `request` and reads until the other side closes: the bytes
+// read.
+size_t fetch(int port, const std::string& request) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  size_t got = 0;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+          static_cast<ssize_t>(request.size())) {
+    static char buf[1 << 16];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  return got;
+}
+
+// GET /api/universe from a server in the process, against the same bytes written plainly to a
+// loopback connection by a listener of our own.
+void BM_WebUniverseServed(benchmark::State& state) {
+  GeneratorOptions o;
+  o.sectors = kSectors;
+  const std::string base = universefiles(o);
+  // The layout cache goes with the benchmark's files, not to the user's.
+  setenv("XDG_CACHE_HOME", (base + "-cache").c_str(), 1);
+  WebGame game(gamefiles(base), kSectors, base, {20, 5});
+  if (!game.open().ok()) throw std::runtime_error("cannot read " + base);
+  ServeOptions options;
+  options.port = 0;
+  options.token = std::string(32, 'a');
+  WebServer server(game, options);
+  std::string error;
+  const int port = server.bind(error);
+  std::thread serving([&] { server.run(); });
+  const std::string request = "GET /api/universe?token=" + options.token +
+                              " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                              "\r\nConnection: close\r\n\r\n";
+
+  // The floor's listener: each connection gets the document's bytes and is closed.
+  const std::shared_ptr<const std::string> json = game.universe();
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof a;
+  ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ::listen(listener, 16);
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
+  const int plainport = ntohs(a.sin_port);
+  std::atomic<bool> done{false};
+  std::thread plain([&] {
+    while (!done) {
+      const int fd = ::accept(listener, nullptr, nullptr);
+      if (fd < 0) break;
+      char buf[4096];
+      [[maybe_unused]] const ssize_t n = ::read(fd, buf, sizeof buf);
+      for (size_t sent = 0; sent < json->size();) {
+        const ssize_t k = ::send(fd, json->data() + sent, json->size() - sent, MSG_NOSIGNAL);
+        if (k <= 0) break;
+        sent += static_cast<size_t>(k);
+      }
+      ::close(fd);
+    }
+  });
+  size_t bytes = 0;
+  againstfloor(
+      state, [&] { bytes = fetch(port, request); }, [&] { fetch(plainport, request); });
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+  done = true;
+  ::shutdown(listener, SHUT_RDWR);
+  ::close(listener);
+  plain.join();
+  server.stop();
+  serving.join();
+}
+BENCHMARK(BM_WebUniverseServed)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace warpnav::bench
