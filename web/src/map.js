@@ -34,17 +34,22 @@ function nodeAttributes(n, size) {
   };
 }
 
-// The warps of an answer as edges: key -> attributes.
+// The warps of an answer as edges: key -> attributes. A warp is one-way (an arrow) when its far
+// end is explored and has no warp back; a warp into an unexplored sector is a plain line, since
+// nothing is known yet about the way back (the oneway report counts it the same way).
 function wantedEdges(universe) {
   const warps = new Map(universe.nodes.map((n) => [n.s, new Set(n.warps)]));
+  const explored = new Set(universe.nodes.filter((n) => n.explored).map((n) => n.s));
   const edges = new Map();
   for (const n of universe.nodes) {
     for (const w of n.warps) {
       if (w === n.s || !warps.has(w)) continue;
       if (warps.get(w).has(n.s)) {
         if (n.s < w) edges.set(`${n.s}-${w}`, { source: n.s, target: w, type: "line", color: C.EDGE, size: 0.5 });
-      } else {
+      } else if (explored.has(w)) {
         edges.set(`${n.s}>${w}`, { source: n.s, target: w, type: "arrow", color: C.ONEWAY_EDGE, size: 0.8 });
+      } else {
+        edges.set(`${n.s}>${w}`, { source: n.s, target: w, type: "line", color: C.EDGE, size: 0.5 });
       }
     }
   }
@@ -69,7 +74,10 @@ export function fillGraph(graph, universe) {
     if (!edges.has(key)) graph.dropEdge(key);
   });
   for (const [key, e] of edges) {
-    if (graph.hasEdge(key)) continue;
+    if (graph.hasEdge(key)) {
+      graph.mergeEdgeAttributes(key, { type: e.type, color: e.color, size: e.size });
+      continue;
+    }
     graph.addDirectedEdgeWithKey(key, String(e.source), String(e.target), { type: e.type, color: e.color, size: e.size });
   }
 }

@@ -72,11 +72,14 @@ export function layoutHood(nodes, centre, depth, incoming = null) {
     const warps = (nodes.get(a) && nodes.get(a).warps) || [];
     for (const b of warps) {
       if (b === a || !pos.has(b)) continue;
-      const back = ((nodes.get(b) && nodes.get(b).warps) || []).includes(a);
+      const far = nodes.get(b);
+      const back = ((far && far.warps) || []).includes(a);
       const key = back ? `${Math.min(a, b)}-${Math.max(a, b)}` : `${a}>${b}`;
       if (done.has(key)) continue;
       done.add(key);
-      edges.push({ a, b, oneway: !back, ...route(a, b, pos, placed, radius) });
+      // One-way only when the far end is explored: of an unexplored one, the way back is unknown.
+      const known = Boolean(far && (far.explored ?? far.warps.length > 0));
+      edges.push({ a, b, oneway: !back && known, ...route(a, b, pos, placed, radius) });
     }
   }
   return { rings, nodes: placed, edges, extent: radius[radius.length - 1] + GAP / 2 + NODE_R };

@@ -131,6 +131,13 @@ try {
     check(typeof drawn === "number", `not drawn: ${drawn}`);
     const order = await page.evaluate(() => window.warpnavPage.sigma.getGraph().order);
     same(order, universe.nodes.length, "sectors in the graph");
+    // The warps drawn with an arrowhead are exactly the oneway report's.
+    const arrows = await page.evaluate(() => {
+      const g = window.warpnavPage.sigma.getGraph();
+      return g.filterEdges((k, a) => a.type === "arrow").map((k) => g.extremities(k).map(Number));
+    });
+    const key = ([a, b]) => `${a}>${b}`;
+    same(arrows.map(key).sort(), cli("oneway").results.map((r) => key([r.from, r.to])).sort(), "the one-way warps drawn");
     const png = decodePng(await page.screenshot());
     const box = await page.$eval("#map", (n) => n.getBoundingClientRect().toJSON());
     const region = { x0: Math.round(box.x), y0: Math.round(box.y), x1: Math.round(box.x + box.width), y1: Math.round(box.y + box.height) };
@@ -333,6 +340,7 @@ try {
     await poll(async () => (await panelSector()) === "500");
     await page.click("#open-hood");
     const nodes = new Map(universe.nodes.map((n) => [n.s, n]));
+    const oneway = cli("oneway").results;
     for (let depth = 1; depth <= 4; depth++) {
       await page.$eval("#hood-depth", (n, d) => {
         n.value = String(d);
@@ -352,7 +360,7 @@ try {
             const q = p.getPointAtLength((len * i) / 200);
             points.push({ x: q.x, y: q.y });
           }
-          return { a: Number(p.dataset.a), b: Number(p.dataset.b), points };
+          return { a: Number(p.dataset.a), b: Number(p.dataset.b), oneway: p.classList.contains("oneway"), points };
         });
         return { placed, warps };
       });
@@ -371,6 +379,7 @@ try {
         check(gap > NODE_R, `depth ${depth}: warp ${w.a}-${w.b} passes ${gap.toFixed(1)} from a sector that is not its end`);
       }
       check(drawn.warps.length > 0, `depth ${depth}: no warps drawn`);
+      same(drawn.warps.filter((w) => w.oneway).map((w) => `${w.a}>${w.b}`).sort(), oneway.filter((r) => ring.has(r.from) && ring.has(r.to)).map((r) => `${r.from}>${r.to}`).sort(), `depth ${depth}: the one-way warps`);
       if (depth === 3) await page.screenshot({ path: join(shots || tmp, "web-page-hood.png") });
     }
     const next = nodes.get(500).warps[0];
