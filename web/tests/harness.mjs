@@ -30,10 +30,10 @@ export async function launchBrowser(userDataDir) {
   });
 }
 
-// Starts the server (a .mjs stand-in runs under node) and resolves with its address.
+// Starts the server and resolves with its address once it has printed it.
 export function startServer(binary, game, env, extra = []) {
   const argv = ["--no-open", "--port", "0", ...extra, game];
-  const child = binary.endsWith(".mjs") ? spawn(process.execPath, [binary, ...argv], { env, stdio: ["ignore", "pipe", "pipe"] }) : spawn(binary, argv, { env, stdio: ["ignore", "pipe", "pipe"] });
+  const child = spawn(binary, argv, { env, stdio: ["ignore", "pipe", "pipe"] });
   let out = "";
   let err = "";
   return new Promise((resolve, reject) => {
