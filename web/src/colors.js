@@ -15,7 +15,6 @@ export const NO_PORT = "#51607a";
 export const UNEXPLORED = "#262d3a";
 export const EDGE = "#273246";
 export const ONEWAY_EDGE = "#7a6436";
-export const DIMMED_NODE = "#1c2230";
 export const DIMMED_EDGE = "#161c28";
 export const PATH = "#ffffff";
 export const MARK = "#ffd23f";
@@ -25,4 +24,12 @@ export const GROUP_COLORS = ["#ff7f50", "#7fdbff", "#b10dc9", "#2ecc40", "#a3e63
 export function sectorColor(node) {
   if (!node.explored) return UNEXPLORED;
   return node.class >= 1 && node.class <= 8 ? CLASS_COLORS[node.class] : NO_PORT;
+}
+
+// A colour faded toward the background (share 0..1 of the colour kept): the map under an overlay.
+export function fade(hex, share) {
+  const a = parseInt(hex.slice(1), 16);
+  const b = parseInt(BACKGROUND.slice(1), 16);
+  const mix = (shift) => Math.round(((a >> shift) & 255) * share + ((b >> shift) & 255) * (1 - share));
+  return `#${((mix(16) << 16) | (mix(8) << 8) | mix(0)).toString(16).padStart(6, "0")}`;
 }

@@ -29,6 +29,7 @@ function nodeAttributes(n, size) {
     y: 1 - n.y, // the server's y grows downwards, sigma's upwards
     size: !n.explored ? size * 0.6 : port ? size * 1.25 : size,
     color: C.sectorColor(n),
+    faded: C.fade(C.sectorColor(n), 0.35),
     label: String(n.s),
     zIndex: port ? 1 : 0,
   };
@@ -126,7 +127,7 @@ export function createMap(container, { onSelect }) {
           out.size = data.size * 1.5;
           out.zIndex = 2;
         } else {
-          out.color = C.DIMMED_NODE;
+          out.color = data.faded;
           out.zIndex = 0;
         }
         if (drawn.marks.has(node)) {

@@ -243,9 +243,11 @@ try {
     await page.press("#search-input", "Enter");
     await poll(async () => (await panelSector()) === String(to));
     await page.waitForTimeout(400); // the search's camera move ends first
-    await page.mouse.move(5, 5);
+    const corner = await page.$eval("#map", (n) => n.getBoundingClientRect().toJSON());
+    await page.mouse.move(corner.x + corner.width - 8, corner.y + 8, { steps: 3 }); // off every sector
     await page.evaluate(() => window.warpnavPage.sigma.getCamera().setState(window.warpnavPage.home()));
     await page.waitForTimeout(300);
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))); // frames caught up
     const readme = join(shots || tmp, "web-page-course.png");
     await page.screenshot({ path: readme });
     if (process.env.WARPNAV_WEB_README_SHOT) copyFileSync(readme, join(checkout, "docs", "web-page.png"));
