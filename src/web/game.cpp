@@ -26,8 +26,12 @@ LoadResult WebGame::open() {
   if (!r.ok()) return r;
   if (auto kept = readlayoutcache(cachepath_, absolute_, sectors_))
     layout_ = updatelayout(*kept, universe_, effort_);
-  else
+  else {
+    // Seconds at 30,000 sectors, once per game: said, so that the wait is not a mystery.
+    if (sectors_ > 5000)
+      std::fputs("warpnav-web: laying out the universe (once; kept for the next runs)\n", stderr);
     layout_ = layoutuniverse(universe_, effort_);
+  }
   writelayoutcache(cachepath_, absolute_, layout_);
   publish(1);
   return r;
