@@ -239,15 +239,23 @@ try {
     same(Object.keys(edges.nodes).map(Number).sort((a, b) => a - b), [...new Set(want)].sort((a, b) => a - b), "the course's sectors");
     same(await page.$eval('li[data-overlay="path"] .overlay-items li', (n) => n.textContent), want.join(" → "), "the course listed");
     // The README's picture: the whole map with a course on it and a sector's report beside it.
+    const corner = await page.$eval("#map", (n) => n.getBoundingClientRect().toJSON());
+    await page.mouse.move(corner.x + corner.width - 8, corner.y + 8, { steps: 3 }); // off every sector
     await page.fill("#search-input", String(to));
     await page.press("#search-input", "Enter");
     await poll(async () => (await panelSector()) === String(to));
     await page.waitForTimeout(400); // the search's camera move ends first
-    const corner = await page.$eval("#map", (n) => n.getBoundingClientRect().toJSON());
-    await page.mouse.move(corner.x + corner.width - 8, corner.y + 8, { steps: 3 }); // off every sector
     await page.evaluate(() => window.warpnavPage.sigma.getCamera().setState(window.warpnavPage.home()));
     await page.waitForTimeout(300);
-    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))); // frames caught up
+    // Headless chromium can show a canvas's previous content until something repaints it.
+    await page.evaluate(() => new Promise((r) => {
+      const map = document.getElementById("map");
+      map.style.visibility = "hidden";
+      requestAnimationFrame(() => {
+        map.style.visibility = "";
+        requestAnimationFrame(() => requestAnimationFrame(r));
+      });
+    }));
     const readme = join(shots || tmp, "web-page-course.png");
     await page.screenshot({ path: readme });
     if (process.env.WARPNAV_WEB_README_SHOT) copyFileSync(readme, join(checkout, "docs", "web-page.png"));
