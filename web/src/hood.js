@@ -13,6 +13,67 @@ const svgEl = (tag, attrs = {}) => {
 
 export function createHood(section, { select }) {
   const svg = section.querySelector("#hood-svg");
+  // The part of the rings in view: wheel, drag and keys zoom and pan it; a redraw shows all.
+  let whole = null;
+  let view = null;
+  const show = () => view && svg.setAttribute("viewBox", `${view.x} ${view.y} ${view.w} ${view.h}`);
+  const zoom = (factor, cx = view.x + view.w / 2, cy = view.y + view.h / 2) => {
+    if (!view) return;
+    const w = Math.min(whole.w * 2, Math.max(whole.w / 20, view.w * factor));
+    const k = w / view.w;
+    view = { x: cx - (cx - view.x) * k, y: cy - (cy - view.y) * k, w, h: w };
+    show();
+  };
+  const pan = (dx, dy) => {
+    if (!view) return;
+    view = { ...view, x: view.x + dx * view.w, y: view.y + dy * view.h };
+    show();
+  };
+  svg.addEventListener("wheel", (event) => {
+    event.preventDefault();
+    const box = svg.getBoundingClientRect();
+    const size = Math.min(box.width, box.height);
+    // The pointer's place in the view's units (the view is square and centred in the element).
+    const px = view.x + ((event.clientX - box.left - (box.width - size) / 2) / size) * view.w;
+    const py = view.y + ((event.clientY - box.top - (box.height - size) / 2) / size) * view.h;
+    zoom(Math.exp(event.deltaY * 0.002), px, py);
+  }, { passive: false });
+  let drag = null;
+  svg.addEventListener("pointerdown", (event) => {
+    if (event.target.closest("g.node")) return;
+    drag = { x: event.clientX, y: event.clientY };
+    svg.setPointerCapture(event.pointerId);
+  });
+  svg.addEventListener("pointermove", (event) => {
+    if (!drag) return;
+    const box = svg.getBoundingClientRect();
+    const size = Math.min(box.width, box.height);
+    pan(-(event.clientX - drag.x) / size, -(event.clientY - drag.y) / size);
+    drag = { x: event.clientX, y: event.clientY };
+  });
+  svg.addEventListener("pointerup", () => {
+    drag = null;
+  });
+  section.addEventListener("keydown", (event) => {
+    if (event.target instanceof HTMLInputElement || event.altKey || event.ctrlKey || event.metaKey) return;
+    const keys = {
+      "+": () => zoom(1 / 1.4),
+      "=": () => zoom(1 / 1.4),
+      "-": () => zoom(1.4),
+      0: () => {
+        view = { ...whole };
+        show();
+      },
+      ArrowLeft: () => pan(-0.1, 0),
+      ArrowRight: () => pan(0.1, 0),
+      ArrowUp: () => pan(0, -0.1),
+      ArrowDown: () => pan(0, 0.1),
+    };
+    if (keys[event.key]) {
+      event.preventDefault();
+      keys[event.key]();
+    }
+  });
   const title = section.querySelector("#hood-title");
   const slider = section.querySelector("#hood-depth");
   const shown = section.querySelector("#hood-depth-value");
@@ -27,7 +88,9 @@ export function createHood(section, { select }) {
     const layout = layoutHood(state.nodes, centre, depth, state.incoming);
     // A margin beyond the outer ring keeps the corners, where the legend sits, clear of sectors.
     const e = layout.extent * 1.3;
-    svg.setAttribute("viewBox", `${-e} ${-e} ${2 * e} ${2 * e}`);
+    whole = { x: -e, y: -e, w: 2 * e, h: 2 * e };
+    view = { ...whole };
+    show();
     const defs = svgEl("defs");
     const marker = svgEl("marker", { id: "hood-arrow", viewBox: "0 0 10 10", refX: 9, refY: 5, markerWidth: 7, markerHeight: 7, orient: "auto-start-reverse" });
     marker.append(svgEl("path", { d: "M0,0L10,5L0,10z", class: "arrowhead" }));

@@ -392,7 +392,20 @@ try {
       same(drawn.warps.filter((w) => w.oneway).map((w) => `${w.a}>${w.b}`).sort(), oneway.filter((r) => ring.has(r.from) && ring.has(r.to)).map((r) => `${r.from}>${r.to}`).sort(), `depth ${depth}: the one-way warps`);
       if (depth === 3) await page.screenshot({ path: join(shots || tmp, "web-page-hood.png") });
     }
+    // Keys zoom the rings and 0 shows them whole again; the wheel zooms too.
+    const width = () => page.$eval("#hood-svg", (n) => n.viewBox.baseVal.width);
+    const whole = await width();
+    await page.focus('#hood-svg g.node[data-sector="500"]');
+    await page.keyboard.press("+");
+    check((await width()) < whole * 0.9, "+ did not zoom the neighbourhood in");
+    await page.keyboard.press("0");
+    same(await width(), whole, "the neighbourhood's whole view after 0");
+    const box = await page.$eval("#hood-svg", (n) => n.getBoundingClientRect().toJSON());
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.wheel(0, -300);
+    check(await poll(async () => (await width()) < whole * 0.9), "the wheel did not zoom the neighbourhood in");
     const next = nodes.get(500).warps[0];
+    await page.keyboard.press("0");
     await page.click(`#hood-svg g.node[data-sector="${next}"]`);
     check(await poll(async () => (await page.textContent("#hood-title")).includes(`sector ${next}`)), "clicking a sector did not move the view");
     check(await poll(async () => (await panelSector()) === String(next)), "clicking a sector did not select it");
