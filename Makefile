@@ -3,7 +3,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 # Every program of the project: what demo and install build.
-PROGRAMS = warpnav warpnav-report warpnav-import warpnav-gen
+PROGRAMS = warpnav warpnav-report warpnav-web warpnav-import warpnav-gen
 
 # build/ has one configuration for every target that uses it (demo, build, install and the
 # -Werror half of check), so that none of them rebuilds what another one built. A compiler that

@@ -15,7 +15,7 @@ complain() {
   echo "install: $1" >&2
   status=1
 }
-for f in bin/warpnav bin/warpnav-report bin/warpnav-import bin/warpnav-gen; do
+for f in bin/warpnav bin/warpnav-report bin/warpnav-web bin/warpnav-import bin/warpnav-gen; do
   [ -x "$prefix/$f" ] || complain "$f is missing or not executable"
 done
 for f in share/warpnav/kesrun.sct share/warpnav/kesrun.prt share/warpnav/kesrun.not; do
@@ -39,6 +39,7 @@ grep -q "^ *800 *330" <<<"$report" || complain "no statistics from the installed
 "$prefix/bin/warpnav-gen" --version >/dev/null || complain "the installed warpnav-gen does not run"
 "$prefix/bin/warpnav-import" --version >/dev/null ||
   complain "the installed warpnav-import does not run"
+"$prefix/bin/warpnav-web" --version >/dev/null || complain "the installed warpnav-web does not run"
 
 [ $status -eq 0 ] && echo "install: programs, manual pages and example universe in place"
 exit $status

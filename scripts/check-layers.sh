@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the floors of src/: every include names a floor the including file may use, only
 # src/platform/ includes the terminal, picture and image libraries, each in its room
-# (platform/terminal/, platform/picture/), and platform/textmap/ includes only itself. Exit 1
-# with a list otherwise.
+# (platform/terminal/, platform/picture/), the web floor's HTTP and layout libraries stay in
+# web/http/ and web/layout/, and platform/textmap/ includes only itself. Exit 1 with a list
+# otherwise.
 set -euo pipefail
 root="${1:-$(dirname "$0")/..}"
 cd "$root"
@@ -17,6 +18,7 @@ declare -A allowed=(
   [map]="map ui platform universe"
   [shell]="shell reports navigation map ui platform universe"
   [report]="report reports navigation map ui platform universe"
+  [web]="web report reports navigation map ui platform universe"
 )
 # Headers of the libraries only the platform floor may see, and the room of the platform that
 # keeps each: curses in the terminal's, chafa and libpng in the pictures'.
@@ -25,6 +27,15 @@ room_of() {
   case "$1" in
     curses* | ncurses* | term.h) echo terminal ;;
     chafa* | glib* | png.h | libpng*) echo picture ;;
+  esac
+}
+
+# The web floor's libraries and the room of src/web/ that keeps each.
+webprivate='^(httplib\.h|igraph)'
+webroom_of() {
+  case "$1" in
+    httplib.h) echo http ;;
+    igraph*) echo layout ;;
   esac
 }
 
@@ -45,6 +56,10 @@ while IFS= read -r file; do
     kind="${BASH_REMATCH[1]}"
     target="${BASH_REMATCH[2]}"
     if [ "$kind" = "<" ]; then
+      if [[ "$target" =~ $webprivate ]]; then
+        room="$(webroom_of "$target")"
+        [[ "$rel" == "web/$room/"* ]] || complain "$file:$lineno: <$target> belongs to the room src/web/$room/ only"
+      fi
       if [[ "$target" =~ $private ]]; then
         room="$(room_of "$target")"
         if [ "$floor" != "platform" ]; then
@@ -79,11 +94,15 @@ while IFS= read -r file; do
   done <"$file"
 done < <(find src -name '*.cpp' -o -name '*.h' | sort)
 
-# Outside src/ the libraries of the platform floor are off limits too.
+# Outside src/ the libraries of the platform and web floors are off limits too.
 while IFS= read -r hit; do
   complain "$hit: belongs to src/platform/ only"
 done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(n?curses|ncursesw/|term\.h|chafa|png\.h)' \
-  -r tools bench fuzz 2>/dev/null || true)
+  -r tools bench fuzz tests 2>/dev/null || true)
+while IFS= read -r hit; do
+  complain "$hit: belongs to src/web/http/ or src/web/layout/ only"
+done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(httplib\.h|igraph)' \
+  -r tools bench fuzz tests 2>/dev/null || true)
 
 [ $status -eq 0 ] && echo "layers: every include keeps to its floor"
 exit $status

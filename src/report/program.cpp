@@ -85,6 +85,7 @@ ReportCommandLine usageerror(const Kind* kind, const std::string& message) {
   line.status = 2;
   // The message may quote what was typed: its control bytes are shown escaped, never sent.
   line.err = "warpnav-report: " + printablename(message) + "\n" + reportusage(kind);
+  line.message = printablename(message);
   return line;
 }
 
@@ -353,14 +354,37 @@ ReportCommandLine parsereportline(int argc, const char* const* argv) {
   return line;
 }
 
-int runreport(int argc, char** argv) {
-  const ReportCommandLine line = parsereportline(argc, argv);
-  if (line.stop) {
-    if (!line.out.empty() && !writestdout(line.out)) outputlost(errno);
-    std::fputs(line.err.c_str(), stderr);
-    return line.status;
+ReportCommandLine parsereportoptions(
+    std::string_view kind, const std::vector<std::pair<std::string, std::string>>& options,
+    const std::string& game, int sectors, Format format) {
+  const Kind* k = findkind(kind);
+  std::vector<std::string> args{"warpnav-report",
+                                "--format",
+                                format == Format::json  ? "json"
+                                : format == Format::csv ? "csv"
+                                                        : "text",
+                                "--sectors",
+                                std::to_string(sectors),
+                                std::string(kind)};
+  for (const auto& [name, value] : options) {
+    // Only the kind's own options: "--help" or "--format" from a query are unknown ones here.
+    const KindOption* o = kindoption(k, name);
+    if (!o || name.empty())
+      return usageerror(
+          k, "unknown option '--" + name + "'" + (k ? std::string(" for ") + k->name : ""));
+    // A flag is given as NAME= or NAME=1; any other value is the parser's "takes no value".
+    const bool bare = o->type == OptionType::flag && (value.empty() || value == "1");
+    args.push_back("--" + name + (bare ? "" : "=" + value));
   }
-  const ReportRequest& r = line.request;
+  args.push_back("--");
+  args.push_back(game);
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  return parsereportline(static_cast<int>(argv.size()), argv.data());
+}
+
+ReportAnswer answerreport(const ReportRequest& r) {
+  ReportAnswer answer;
   const GameFiles files = gamefiles(r.game);
   Document doc;
   doc.game = gamebasename(r.game);
@@ -382,15 +406,20 @@ int runreport(int argc, char** argv) {
                                          r.kind->skippedlines ? &skipped : nullptr);
     std::fputs(notices.c_str(), stderr);
     if (!loaded.ok()) {
-      std::fputs(loaded.message.c_str(), stderr);
-      if (!loaded.message.empty() && loaded.message.back() != '\n') std::fputc('\n', stderr);
-      return 1;
+      answer.status = 1;
+      answer.err = loaded.message;
+      if (!answer.err.empty() && answer.err.back() != '\n') answer.err += '\n';
+      answer.message = loaded.message;
+      while (!answer.message.empty() && answer.message.back() == '\n') answer.message.pop_back();
+      return answer;
     }
     ReportInput in{universe, files, r.query, skipped};
     if (r.kind->checkloaded)
       if (const std::string error = r.kind->checkloaded(in); !error.empty()) {
-        std::fputs(("warpnav-report: " + error + "\n" + reportusage(r.kind)).c_str(), stderr);
-        return 2;
+        answer.status = 2;
+        answer.message = error;
+        answer.err = "warpnav-report: " + error + "\n" + reportusage(r.kind);
+        return answer;
       }
     if (r.format == Format::text && r.kind->text)
       table.emplace(r.kind->text(in, doc.columns));
@@ -399,11 +428,24 @@ int runreport(int argc, char** argv) {
     else
       doc.results = r.kind->run(in);
   }
-  const std::string text = r.format == Format::json  ? (json ? json(doc) : writejson(doc))
-                           : r.format == Format::csv ? writecsv(doc)
-                           : table                   ? table->finish()
-                                                     : writetext(doc);
-  if (!writestdout(text)) {
+  answer.out = r.format == Format::json  ? (json ? json(doc) : writejson(doc))
+               : r.format == Format::csv ? writecsv(doc)
+               : table                   ? table->finish()
+                                         : writetext(doc);
+  return answer;
+}
+
+int runreport(int argc, char** argv) {
+  const ReportCommandLine line = parsereportline(argc, argv);
+  if (line.stop) {
+    if (!line.out.empty() && !writestdout(line.out)) outputlost(errno);
+    std::fputs(line.err.c_str(), stderr);
+    return line.status;
+  }
+  const ReportAnswer answer = answerreport(line.request);
+  std::fputs(answer.err.c_str(), stderr);
+  if (answer.status != 0) return answer.status;
+  if (!writestdout(answer.out)) {
     std::fprintf(stderr, "warpnav-report: cannot write the report: %s\n",
                  std::strerror(errno ? errno : EIO));
     return 1;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "report/kinds.h"
@@ -27,6 +29,7 @@ struct ReportCommandLine {
   int status = 0;
   std::string out;
   std::string err;
+  std::string message;  // a usage error's message alone, without the program's name and usage
 };
 
 // Reads argv[1..argc-1]: the global options and the kind's, before or after the kind, "--" to
@@ -36,6 +39,22 @@ ReportCommandLine parsereportline(int argc, const char* const* argv);
 std::string reportusage(const Kind* kind);
 // The --help text of `kind` (null: the program's).
 std::string reporthelp(const Kind* kind);
+// The command line of `warpnav-report --format F --sectors SECTORS KIND --NAME=VALUE... GAME`
+// made from a list of (name, value) pairs: a flag's value is "" or "1", a program option is
+// refused as unknown. For a caller that is not a command line (the web server).
+ReportCommandLine parsereportoptions(
+    std::string_view kind, const std::vector<std::pair<std::string, std::string>>& options,
+    const std::string& game, int sectors, Format format);
+
+// What running a request gives: the exit status, standard output's text and standard error's.
+struct ReportAnswer {
+  int status = 0;
+  std::string out;
+  std::string err;
+  std::string message;  // a failure's message alone (the load's, or the kind's usage error)
+};
+// Loads the game and makes the request's answer, as warpnav-report writes it.
+ReportAnswer answerreport(const ReportRequest& request);
 // Loads the game and writes the answer: the program's exit status.
 int runreport(int argc, char** argv);
 // runreport() as main calls it: running out of memory ends it with status 1 and a message.

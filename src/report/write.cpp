@@ -17,28 +17,6 @@ bool jsonescaped(unsigned char byte) {
   return byte == '"' || byte == '\\' || byte < 0x20 || byte == 0x7F;
 }
 
-void jsonstring(std::string& out, std::string_view s) {
-  out += '"';
-  // Runs of bytes that need no escape are appended whole.
-  size_t run = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(s[i]);
-    if (!jsonescaped(byte)) continue;
-    out.append(s.data() + run, i - run);
-    run = i + 1;
-    if (byte == '"' || byte == '\\') {
-      out += '\\';
-      out += s[i];
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", byte);
-      out += buf;
-    }
-  }
-  out.append(s.data() + run, s.size() - run);
-  out += '"';
-}
-
 void appendnumber(std::string& out, long long n) {
   char buf[24];
   out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, n).ptr - buf));
@@ -158,6 +136,28 @@ bool isnumber(const Value* v) {
 }
 
 }  // namespace
+
+void jsonstring(std::string& out, std::string_view s) {
+  out += '"';
+  // Runs of bytes that need no escape are appended whole.
+  size_t run = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(s[i]);
+    if (!jsonescaped(byte)) continue;
+    out.append(s.data() + run, i - run);
+    run = i + 1;
+    if (byte == '"' || byte == '\\') {
+      out += '\\';
+      out += s[i];
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", byte);
+      out += buf;
+    }
+  }
+  out.append(s.data() + run, s.size() - run);
+  out += '"';
+}
 
 std::string cellvalue(const Value& value) {
   std::string s;

@@ -92,6 +92,9 @@ class TextTable {
   std::vector<bool> filled_, right_, decided_;
 };
 
+// Appends `s` as a JSON string, quoted, its quotes, backslashes and control bytes escaped.
+void jsonstring(std::string& out, std::string_view s);
+
 // One value as a table cell: null is empty, a list its items separated by blanks (an item that
 // is itself a list: its items joined by commas).
 std::string cellvalue(const Value& value);
