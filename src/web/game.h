@@ -20,7 +20,7 @@ namespace warpnav {
 // What a route answers: a status, a content type and the body.
 struct WebAnswer {
   int status = 200;
-  std::string type = "application/json";
+  std::string type = "application/json; charset=utf-8";
   std::string body;
 };
 

@@ -249,6 +249,13 @@ TEST_F(WebServerTest, EveryRequestPassesTheTokenTheHostAndTheMethod) {
       << page.head;
   EXPECT_TRUE(page.has("Content-Type: text/html")) << page.head;
   EXPECT_TRUE(s.fetch("/api/universe").has("Cache-Control: no-store"));
+  // A browser offers Brotli, which took seconds for a large universe: the API answers plainly.
+  for (const char* path : {"/api/universe", "/api/report/stats"}) {
+    const Reply r =
+        askserver(s.port, s.get(s.withtoken(path), "Accept-Encoding: gzip, deflate, br\r\n"));
+    EXPECT_EQ(r.status, 200) << path << r.head;
+    EXPECT_FALSE(r.has("Content-Encoding")) << path << r.head;
+  }
   EXPECT_EQ(s.stop(), 0) << test::slurp(dir.file("web.err"));
 }
 

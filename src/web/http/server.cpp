@@ -134,7 +134,9 @@ httplib::Server::HandlerResponse WebServer::Impl::handle(const httplib::Request&
 void WebServer::Impl::api(const httplib::Request& req, httplib::Response& res) {
   if (req.path == "/api/universe") {
     const auto json = game.universe();
-    answer(res, 200, "application/json", *json);
+    // With its charset named the library leaves the answer uncompressed: on loopback the plain
+    // bytes take milliseconds, where its Brotli took seconds for a large universe.
+    answer(res, 200, "application/json; charset=utf-8", *json);
     return;
   }
   if (req.path == "/api/events") {
@@ -149,7 +151,7 @@ void WebServer::Impl::api(const httplib::Request& req, httplib::Response& res) {
     answer(res, a.status, a.type, std::move(a.body));
     return;
   }
-  answer(res, 404, "application/json", "{\"error\":\"no such route\"}\n");
+  answer(res, 404, "application/json; charset=utf-8", "{\"error\":\"no such route\"}\n");
 }
 
 void WebServer::Impl::events(const httplib::Request& req, httplib::Response& res) {
@@ -159,7 +161,7 @@ void WebServer::Impl::events(const httplib::Request& req, httplib::Response& res
   }
   if (streams.fetch_add(1) >= options.maxstreams) {
     streams.fetch_sub(1);
-    answer(res, 503, "application/json", "{\"error\":\"too many event streams\"}\n");
+    answer(res, 503, "application/json; charset=utf-8", "{\"error\":\"too many event streams\"}\n");
     return;
   }
   res.status = 200;
