@@ -28,7 +28,7 @@ int digits(int n) {
 
 // The rows of a listing as they are written: the pager counts each finished one.
 struct Rows {
-  Pager pager{13};
+  Pager pager;
   int column = 0;  // columns written in the current row
   // Ends the current row (the console has already wrapped a full one); false once the user has
   // left the listing at its page pause.
@@ -41,7 +41,7 @@ struct Rows {
 
 // The listing's rows, the header at the top of every page.
 bool listing(const std::vector<Bubble>& bubbles) {
-  Pager pager{13};
+  Pager pager;
   for (const Bubble& b : bubbles) {
     if (pager.count == 0) {
       textcolor(7);
@@ -151,7 +151,7 @@ void showbubbles(const SectorTable& warps, const _port* ports) {
     return;
   }
   if (!listing(bubbles)) return;
-  window(1, 1, kScreenWidth, kScreenHeight);
+  window(1, 1, kScreenWidth, screenheight());
   const int gate = promptnumber("Specific gate: ");
   if (gate == 0) return;
   gatedetail(bubbles, ports, gate);

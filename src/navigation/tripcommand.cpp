@@ -69,7 +69,7 @@ class Rows {
   }
 
  private:
-  Pager pager_{13};
+  Pager pager_;
   int column_ = 0;
 };
 

@@ -31,7 +31,7 @@ namespace {
 void exitcommand(Session& s) {
   freenotes(s.universe.notes);
   cleanup(s.universe.warps, s.universe.ports);
-  window(1, 1, kScreenWidth, kScreenHeight);
+  window(1, 1, kScreenWidth, screenheight());
   clrscr();
 }
 
@@ -52,7 +52,7 @@ void onewaywarps(Session& s) {
 void portsbyclass(Session& s) {
   Universe& u = s.universe;
   classify(u.ports.root, sectorcount(u.warps));
-  window(1, 1, kScreenWidth, kScreenHeight);
+  window(1, 1, kScreenWidth, screenheight());
   int16_t number = promptnumber("Specific sector:  ");
   display(number, u.ports.root, u.warps, u.notes);
 }

@@ -88,7 +88,7 @@ std::vector<HelpLine> helplines() {
 void showhelp() {
   outputwindow();
   clrscr();
-  Pager pager{13};
+  Pager pager;
   for (const HelpLine& line : helplines()) {
     for (const HelpRun& run : line) {
       textcolor(run.colour);

@@ -115,7 +115,8 @@ namespace {
 
 // The menu screen with the entry for command 0 on the frame's top line.
 void drawmenu() {
-  window(1, 1, kScreenWidth, kScreenHeight);
+  // A taller terminal lends its rows to the output window; the height holds until the next menu.
+  setscreenheight(backend().screenrows());
   puttext(1, 1, kScreenWidth, kScreenHeight, MENUSCREEN().data());
   gotoxy(6, 4);
   textcolor(12);
@@ -155,7 +156,7 @@ int menu() {
     showhelp();
     if (!pagestopped()) pause();
     clearpagestop();
-    window(1, 1, kScreenWidth, kScreenHeight);
+    window(1, 1, kScreenWidth, screenheight());
   }
 }
 

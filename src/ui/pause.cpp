@@ -1,4 +1,5 @@
-// The page wait and the print file: 13 rows of 80 bytes, each ended by a line feed.
+// The page wait and the print file: a page's rows (13 on 25) of 80 bytes, each ended by a line
+// feed.
 #include "ui/pause.h"
 
 #include <cerrno>
@@ -34,13 +35,21 @@ void setprintfile(std::string path) {
   printfile() = std::move(path);
 }
 
+int outputbottom() {
+  return screenheight();
+}
+
+int pagelines() {
+  return outputbottom() - kOutputTop;
+}
+
 void outputwindow() {
-  window(1, kOutputTop, kScreenWidth, kOutputBottom);
+  window(1, kOutputTop, kScreenWidth, outputbottom());
 }
 
 void print() {
   std::string bytes;
-  for (int row = kOutputTop; row < kOutputBottom; ++row) {
+  for (int row = kOutputTop; row < outputbottom(); ++row) {
     for (int col = 1; col <= kScreenWidth; ++col) bytes += printbyte(cellat(col, row).ch);
     bytes += '\n';
   }
@@ -61,7 +70,7 @@ void print() {
 }
 
 KeyEvent pause() {
-  window(1, 1, kScreenWidth, kScreenHeight);
+  window(1, 1, kScreenWidth, screenheight());
   gotoxy(55, 11);
   textcolor(143);
   cputs("[Press any key]");

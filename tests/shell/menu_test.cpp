@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/console/console.h"
+#include "reports/pockets.h"
 #include "shell/commands.h"
 #include "test_util.h"
 
@@ -114,6 +116,41 @@ TEST(MenuTest, FirstCallAddsExitAndRunsStatistics) {
   EXPECT_EQ(cellat(10, 4), (Cell{'E', 3}));
   EXPECT_EQ(cellat(15, 4), (Cell{0xCD, 7}));
   EXPECT_EQ(currentattr() & 15, 7);
+}
+
+// A terminal taller than 25 rows lends the screen its rows where the menu is drawn: the output
+// window reaches the last one and a page of command 2 holds ten entries to each of its rows but
+// the last. 25 rows, as in batch mode, stay as they are; a shorter terminal keeps 25.
+TEST(MenuTest, ATallerTerminalGivesTheOutputWindowItsRows) {
+  struct Case {
+    int rows;    // the terminal's
+    int screen;  // the screen's
+  };
+  std::string ring;
+  for (int k = 1; k <= 1000; ++k)
+    ring += std::to_string(k) + " " + std::to_string(k % 1000 + 1) + "\n";
+  const SectorTable warps = test::makewarps(ring, 1000);
+  for (const Case& c : {Case{24, 25}, Case{25, 25}, Case{43, 43}, Case{60, 60}, Case{300, 200}}) {
+    SCOPED_TRACE(testing::Message() << c.rows << " rows");
+    HeadlessBackend& screen = test::scripted(std::string(20, ' '));
+    screen.rows = c.rows;
+    resetmenu();
+    window(1, 12, 80, 25);
+    cputs("old output");
+    menu();
+    ASSERT_EQ(screenheight(), c.screen);
+    EXPECT_EQ(test::row(4).rfind("╔════ 0  Exit ═", 0), 0u);
+    for (int y = 12; y <= c.screen; ++y) EXPECT_EQ(test::row(y), "") << y;
+    if (c.rows > kMaxScreenHeight) continue;  // room for 1880 entries to a page
+    display_pockets(warps, nullptr);
+    const int lines = c.screen - 12;
+    ASSERT_EQ(screen.pages.size(), static_cast<size_t>((1000 - 1) / (lines * 10)));
+    ASSERT_FALSE(screen.pages.empty());
+    const std::string& first = screen.pages[0];
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), c.screen + 1) << first;
+    EXPECT_NE(test::pagerows(first, 11 + lines, 11 + lines), "") << first;
+    EXPECT_EQ(test::pagerows(first, 12 + lines, 12 + lines), "") << first;
+  }
 }
 
 TEST(MenuTest, LaterCallsReturnTheNumberTyped) {
