@@ -79,18 +79,19 @@ const char* const kBubbles =
     "10 9 11\n11 9 10 50\n12 4 13\n13 12\n14 1 3 13\n";
 const char* const kBubblePorts = "7 -100 50% 100 50% 100 50%\n10 100 50% -100 50% 100 50%\n";
 
-// Command 13 through the dispatch: the listing, the gate's bubbles, and the pause after them.
+// Command 13 through the dispatch: the listing, a gate's bubbles, Enter, and the pause after them.
 TEST(ProcessTest, ThirteenListsTheBubblesThenOneGate) {
   Session s;
   s.universe.warps = test::makewarps(kBubbles, 100);
   s.universe.ports = test::makeports(kBubblePorts, 100);
-  HeadlessBackend& screen = test::scripted("\r\r4\r ");
+  HeadlessBackend& screen = test::scripted("\r\r4\r\r ");
   window(1, 1, kScreenWidth, kScreenHeight);
   EXPECT_EQ(process(13, s), 1);
   ASSERT_EQ(screen.pages.size(), 1u);
   EXPECT_EQ(test::pagerows(screen.pages[0], 12, 12),
             "Gate 4: 2 sectors (depth,class:sector), deepest 13 at depth 2.");
-  EXPECT_EQ(test::pagerows(screen.pages[0], 11, 11).find("Specific gate: 4"), 5u);
+  // The question came again and Enter ended the command: its pause shows the gate still.
+  EXPECT_EQ(test::pagerows(screen.pages[0], 11, 11).find("Specific gate: "), 5u);
 }
 
 }  // namespace
