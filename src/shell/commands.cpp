@@ -133,7 +133,8 @@ constexpr Command kCommands[] = {
      "Edit note file: your editor ($EDITOR) on the note file, read again after"},
     {13, "Bubbles", bubbles, true,
      "Bubbles: the sectors behind a single gate, with their depth and exits"},
-    {14, "Trips", trips, true, "Trips: a course through stops, around sectors to avoid, and its equals"},
+    {14, "Trips", trips, true,
+     "Trips: a course through stops, around sectors to avoid, and its equals"},
     {99, nullptr, statscommand, true, "The statistics screen again"},
 };
 

@@ -34,6 +34,7 @@ HelpLine mark(const char* command, std::vector<HelpRun> sample, std::string mean
 
 std::vector<HelpLine> helplines() {
   std::vector<HelpLine> lines;
+  lines.push_back(heading("Help: Esc or q leaves it at once, any other key turns the page"));
   lines.push_back(heading("Commands: type the number and Enter (?, h or F1 shows this help)"));
   for (const Command& c : commandtable()) {
     char number[8];

@@ -76,6 +76,9 @@ TEST(HelpTest, PagedLikeAListing) {
   showhelp();
   EXPECT_EQ(screen.pages.size(), (count - 1) / 13);
   ASSERT_FALSE(screen.pages.empty());
+  // The first line says how to leave it.
+  EXPECT_EQ(test::pagerows(screen.pages[0], 12, 12),
+            "Help: Esc or q leaves it at once, any other key turns the page");
   EXPECT_NE(screen.pages[0].find("Commands: type the number"), std::string::npos);
   // The last page stays for the caller's pause.
   EXPECT_NE(test::windowtext().find("Port classes"), std::string::npos) << test::windowtext();

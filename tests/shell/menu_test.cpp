@@ -89,19 +89,21 @@ TEST(MenuTest, BannerUsesItsColours) {
   }
 }
 
-// The commands beyond the frame's twelve stand on the first credit line: number in colour 12, text
-// in colour 3, so that they show at 80x24 too.
+// The commands beyond the frame's twelve and the help stand on the first credit line: number (or
+// key) in colour 12, text in colour 3, so that they show at 80x24 too.
 TEST(MenuTest, CreditLineNamesTheCommandsBeyondTheFrame) {
   std::string row2;
   for (int x = 1; x <= 80; ++x) row2 += static_cast<char>(imagecell(x, 2).ch);
-  for (const std::string entry : {"13 Bubbles", "14 Trips"}) {
+  EXPECT_NE(row2.find("13 Bubbles   14 Trips   ? Help"), std::string::npos) << row2;
+  for (const std::string entry : {"13 Bubbles", "14 Trips", "? Help"}) {
     SCOPED_TRACE(entry);
     const size_t at = row2.find(entry);
     ASSERT_NE(at, std::string::npos) << row2;
     const int x = static_cast<int>(at) + 1;
-    EXPECT_EQ(imagecell(x, 2), (Cell{'1', 12}));
-    EXPECT_EQ(imagecell(x + 1, 2), (Cell{static_cast<uint8_t>(entry[1]), 12}));
-    for (int i = 3; i < static_cast<int>(entry.size()); ++i)
+    const int keylength = static_cast<int>(entry.find(' '));
+    for (int i = 0; i < keylength; ++i)
+      EXPECT_EQ(imagecell(x + i, 2), (Cell{static_cast<uint8_t>(entry[i]), 12}));
+    for (int i = keylength + 1; i < static_cast<int>(entry.size()); ++i)
       EXPECT_EQ(imagecell(x + i, 2).attr, 3) << i;
     EXPECT_EQ(imagecell(x - 1, 2).ch, ' ');
   }

@@ -141,11 +141,11 @@ TEST_F(StartupTest, FailuresStopWithTheirMessagesAndStatuses) {
 TEST_F(StartupTest, FileNamesInMessagesShowControlBytesEscaped) {
   RunResult r = test::runwarpnav(dir.path, {"g\x1b]0;owned\x07\xff"}, " 0\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(
-      r.out,
-      "Initializing, please wait.\nPorts...Error:  g\\x1B]0;owned\\x07\\xFF.prt not found.\n"
-      "No game g\\x1B]0;owned\\x07\\xFF here. To make one from captured session logs:\n"
-      "  warpnav-import g\\x1B]0;owned\\x07\\xFF LOG...   (the README's \"Getting your data in\")\n");
+  EXPECT_EQ(r.out,
+            "Initializing, please wait.\nPorts...Error:  g\\x1B]0;owned\\x07\\xFF.prt not found.\n"
+            "No game g\\x1B]0;owned\\x07\\xFF here. To make one from captured session logs:\n"
+            "  warpnav-import g\\x1B]0;owned\\x07\\xFF LOG...   (the README's \"Getting your data "
+            "in\")\n");
 }
 
 // Regression: a file that opens but cannot be read (a directory) ended in an uncaught throw, and
@@ -340,8 +340,8 @@ TEST_F(StartupTest, AFileThatCouldNotBeWrittenEndsTheBatchRunWithStatusOne) {
     size_t pages;
   } cases[] = {
       {"the print file", "game.prn", "P50\nx0\n", "Cannot print to game.prn: Is a directory\n", 2},
-      {"a map picture", "game-map-1-d1.png", " 8\n1\n1\nx0\n", "Cannot write game-map-1-d1.png: ",
-       1},
+      {"a map picture", "game-map-1-d1.png", " 8\n1\n1\nx0\n",
+       "Cannot write game-map-1-d1.png: ", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

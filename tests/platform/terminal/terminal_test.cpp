@@ -288,7 +288,11 @@ TEST_F(TerminalTest, WithoutUnicodeTheFrameUsesLineArt) {
   ASSERT_GE(frame.size(), 80u) << last_;
   EXPECT_EQ(frame.substr(0, 2), "lq") << last_;
   EXPECT_EQ(frame.substr(79, 1), "k") << last_;
-  EXPECT_EQ(last_.find('?'), std::string::npos) << "a byte fell back to '?':\n" << last_;
+  std::string shown = last_;
+  const size_t help = shown.find("? Help");  // the credit line's own
+  ASSERT_NE(help, std::string::npos) << last_;
+  shown.erase(help, 1);
+  EXPECT_EQ(shown.find('?'), std::string::npos) << "a byte fell back to '?':\n" << last_;
   for (unsigned char c : last_) EXPECT_LT(c, 0x80) << last_;
   quitfromfirstpause();
 }
@@ -378,7 +382,7 @@ TEST_F(TerminalTest, TallerTerminalGivesTheOutputWindowItsRows) {
   ASSERT_TRUE(waitline(11, "[Press any key]")) << last_;
   ls = lines(last_);
   ASSERT_EQ(ls.size(), 40u) << last_;
-  EXPECT_NE(ls[11].find("Commands:"), std::string::npos) << last_;
+  EXPECT_NE(ls[11].find("Help: Esc or q leaves it"), std::string::npos) << last_;
   for (size_t r = 11; r < 39; ++r) EXPECT_NE(ls[r], "") << "row " << r + 1 << ":\n" << last_;
   EXPECT_EQ(ls[39], "") << last_;
   keys("Escape");
