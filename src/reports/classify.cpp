@@ -36,7 +36,7 @@ std::vector<int> portsofclass(const _port* world, int sectors, int wanted) {
 }
 
 void classify(const _port* world, int sectors) {
-  int wanted = classofreply(prompt("Port class to find:  "));
+  int wanted = classofreply(prompt("Port class to find:  ", kReplyBuffer, HelpKey::number));
   outputwindow();
   cprintf("Scan of class %d ports.\n\r", wanted);
   // Eight columns to an entry, ten to a row: the number right-aligned in four columns, or in as

@@ -21,6 +21,7 @@
 #include "reports/stats.h"
 #include "shell/batchfile.h"
 #include "shell/editnotes.h"
+#include "shell/help.h"
 #include "ui/input.h"
 #include "ui/pager.h"
 #include "ui/pause.h"
@@ -149,6 +150,18 @@ int process(int choice, Session& session) {
   for (const auto& c : kCommands)
     if (c.number == choice) command = &c;
   clearpagestop();
+  // While the command runs: F1 (and ? where a number is asked) shows the help screen, and ? at a
+  // pause of its listing shows its marks. Both end with it.
+  struct Helps {
+    explicit Helps(int number) {
+      setquestionhelp(showquestionhelp);
+      if (!marklines(number).empty()) setpagehelp([number] { showmarks(number); });
+    }
+    ~Helps() {
+      setquestionhelp(nullptr);
+      setpagehelp(nullptr);
+    }
+  } helps(choice);
   bool cancelled = false;
   try {
     if (command && command->run) command->run(session);

@@ -147,7 +147,7 @@ int menu() {
   for (;;) {
     std::string reply;
     try {
-      reply = prompt("Command: ", kReplyBuffer, true);
+      reply = prompt("Command: ", kReplyBuffer, HelpKey::reply);
     } catch (const Cancelled&) {
       drawmenu();  // Esc here only clears the line and asks again
       continue;

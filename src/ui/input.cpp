@@ -2,11 +2,34 @@
 #include "ui/input.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/console/console.h"
+#include "ui/pause.h"
 #include "universe/text.h"
 
 namespace warpnav {
+namespace {
+
+std::function<void()> questionhelp;
+
+// The help screen over the output window; then the window's cells, the cursor on the input line
+// and the colour as they were, so that the question goes on where it stood.
+void showquestionhelp() {
+  const std::vector<uint8_t> saved = windowcells();
+  const int x = wherex(), y = wherey(), attr = currentattr();
+  questionhelp();
+  putwindowcells(saved);
+  window(1, 1, kScreenWidth, screenheight());
+  gotoxy(x, y);
+  textcolor(attr);
+}
+
+}  // namespace
+
+void setquestionhelp(std::function<void()> show) {
+  questionhelp = std::move(show);
+}
 
 void clearline() {
   textcolor(7);
@@ -15,14 +38,19 @@ void clearline() {
   gotoxy(6, 11);
 }
 
-std::string ngets(size_t buffer, bool helpkey) {
+std::string ngets(size_t buffer, HelpKey help) {
   const size_t limit = std::min(kMaxReply, buffer > 0 ? buffer - 1 : 0);
   std::string reply;
   for (;;) {
     const KeyEvent key = readkey();
     if (key.code == kEnter) break;
     if (key.code == kEscape) throw Cancelled{};
-    if (helpkey && key.code == 0 && key.scan == scan::kF1) return "?";
+    const bool f1 = key.code == 0 && key.scan == scan::kF1;
+    if (help == HelpKey::reply && f1) return "?";
+    if (questionhelp && (f1 || (help == HelpKey::number && key.code == '?'))) {
+      showquestionhelp();
+      continue;
+    }
     if (key.code == 0) continue;  // a key without a character code (arrows, F-keys) types nothing
     if (key.code == kBackspace) {
       if (!reply.empty()) {
@@ -40,14 +68,14 @@ std::string ngets(size_t buffer, bool helpkey) {
   return reply;
 }
 
-std::string prompt(std::string_view message, size_t buffer, bool helpkey) {
+std::string prompt(std::string_view message, size_t buffer, HelpKey help) {
   clearline();
   cprintf("%.*s", static_cast<int>(message.size()), message.data());
-  return ngets(buffer, helpkey);
+  return ngets(buffer, help);
 }
 
 int16_t promptnumber(std::string_view message, size_t buffer) {
-  return readdecimal(prompt(message, buffer));
+  return readdecimal(prompt(message, buffer, HelpKey::number));
 }
 
 }  // namespace warpnav

@@ -53,6 +53,15 @@ TEST(HelpTest, LinesFitTheScreenAndNameTheMarks) {
       << all;
 }
 
+// A listing's marks, for ? at its pause, fit the screen and a page of the output window.
+TEST(HelpTest, MarksFitAPage) {
+  for (int number : {2, 3, 4, 6, 9, 10, 13, 14}) {
+    const std::vector<HelpLine> lines = marklines(number);
+    EXPECT_LE(lines.size(), 13u) << number;
+    for (const HelpLine& l : lines) EXPECT_LE(textof(l).size(), 80u) << textof(l);
+  }
+}
+
 TEST(HelpTest, ClassesShowInTheirOwnColours) {
   for (const HelpLine& l : helplines()) {
     if (textof(l).find("1 BBS") == std::string::npos) continue;
