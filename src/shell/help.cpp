@@ -52,26 +52,26 @@ std::vector<HelpLine> marklines(int number) {
     case 3:
       add({{kPlain, "10 "},
            {6,
-            "¯"
-            "1¯"},
+            "\xAF"
+            "1\xAF"},
            {kPlain, " 20"}},
           "   a warp from 10 to 20, and none from 20 back to 10");
       break;
     case 4:
       add({{kPlain,
-            "20 ®"
-            "f® 10"}},
+            "20 \xAE"
+            "f\xAE 10"}},
           "   sector 20 buys the fuel ore that sector 10 sells");
       add({{kPlain,
-            "20 ¯"
-            "o¯ 10"}},
+            "20 \xAF"
+            "o\xAF 10"}},
           "   sector 10 buys the organics that sector 20 sells");
       note("f fuel ore, o organics, e equipment: the arrow points at the buyer. A line");
       note("holds every good the pair trades; Distance: N counts the warps to the pair");
       note("from the starting sector, when one was given.");
       break;
     case 6:
-      add({{kPlain, "Sector   12 (1® 2¯), 5 to Terra"}},
+      add({{kPlain, "Sector   12 (1\xAE 2\xAF), 5 to Terra"}},
           "   one warp in, two out, 5 warps to Terra");
       add({{kPlain, ", 3 to 512"}, {kPlain, ", 4 to Starport"}},
           "   the warps to the sectors your notes name");
@@ -98,7 +98,7 @@ std::vector<HelpLine> marklines(int number) {
           "   a warp from 14 into 13; ? after an unexplored sector");
       break;
     case 14:
-      add({{kPlain, "2"}, {2, "¯"}, {kPlain, "81"}, {2, "¯"}, {14, "12"}},
+      add({{kPlain, "2"}, {2, "\xAF"}, {kPlain, "81"}, {2, "\xAF"}, {14, "12"}},
           "   the course, arrows green, stops and destination yellow");
       add({{kPlain, "3 courses of this length."}}, "   as short with the stops in that order");
       add({{11, "893"}}, "   where another as short a course leaves the first one");
