@@ -1,4 +1,5 @@
-// The help screen: every command of the table, the keys, and how to read the listings.
+// The help screen: every command of the table, the keys, how to read the listings, and each
+// listing's marks for `?` at its pause.
 #pragma once
 
 #include <cstdint>

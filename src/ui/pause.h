@@ -1,4 +1,5 @@
-// The page wait between screens of output, and the copy of the output window to the print file.
+// The page wait between screens of output, the marks `?` shows there, and the copy of the output
+// window to the print file.
 #pragma once
 
 #include <cstdint>
