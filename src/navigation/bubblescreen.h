@@ -10,7 +10,8 @@ namespace warpnav {
 int bubblecolour(const Bubble& bubble);
 
 // Command 13: asks for the smallest and largest size, lists the bubbles (a page of the output
-// window at a time), then asks for a gate and shows its bubbles, and asks again until Enter or 0. Called with the whole screen as the console window.
+// window at a time), then asks for a gate and shows its bubbles, and asks again until Enter or 0.
+// Called with the whole screen as the console window.
 void showbubbles(const SectorTable& warps, const _port* ports);
 
 }  // namespace warpnav

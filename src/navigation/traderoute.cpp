@@ -1,8 +1,8 @@
 // Command 4: the pair tests good by good, the routes they find with their distances, the listing.
 #include "navigation/traderoute.h"
 
-#include <string>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "navigation/route.h"
