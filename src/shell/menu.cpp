@@ -146,15 +146,17 @@ int menu() {
   }
   for (;;) {
     std::string reply;
+    // F1 shows the help and comes back with what was typed, as at every question.
+    setquestionhelp(showquestionhelp);
     try {
-      reply = prompt("Command: ", kReplyBuffer, HelpKey::reply);
+      reply = prompt("Command: ", kReplyBuffer);
     } catch (const Cancelled&) {
       drawmenu();  // Esc here only clears the line and asks again
       continue;
     }
     if (hasnumber(reply)) return readdecimal(reply);
-    // No command number at all (?, h, F1, a stray letter, Enter alone): the help screen, then
-    // the question again.
+    // No command number at all (?, h, a stray letter, Enter alone): the help screen, then the
+    // question again.
     clearpagestop();
     showhelp();
     if (!pagestopped()) pause();

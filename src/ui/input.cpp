@@ -46,7 +46,6 @@ std::string ngets(size_t buffer, HelpKey help) {
     if (key.code == kEnter) break;
     if (key.code == kEscape) throw Cancelled{};
     const bool f1 = key.code == 0 && key.scan == scan::kF1;
-    if (help == HelpKey::reply && f1) return "?";
     if (questionhelp && (f1 || (help == HelpKey::number && key.code == '?'))) {
       showquestionhelp();
       continue;

@@ -20,9 +20,8 @@ struct Cancelled {};
 
 // What a help key does at a question. `f1`: F1 shows the help screen and the question comes back
 // with what was typed (any question); `number`: so does `?` (a question that takes a number, a
-// list of them or a class, never free text); `reply`: F1 ends the reply at once as "?" (the
-// menu's question, which shows the help itself).
-enum class HelpKey { f1, number, reply };
+// list of them or a class, never free text).
+enum class HelpKey { f1, number };
 
 // What F1 (or `?`) at a question shows; empty: the key types nothing. The caller keeps what it
 // uses alive. The question's line, cursor and output window come back afterwards.

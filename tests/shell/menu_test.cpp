@@ -177,6 +177,8 @@ TEST(MenuTest, LaterCallsReturnTheNumberTyped) {
       {"h\r   0\r", 0, 3},
       // Esc or q at the help screen's first page pause ends it at once.
       {"?\rq7\r", 7, 1},
+      // F1 shows the help at once and the question comes back with what was typed.
+      {std::string("1\0;q3\r", 6), 13, 1},
   };
   for (const Case& c : cases) {
     HeadlessBackend& screen = test::scripted(c.keys);

@@ -69,22 +69,19 @@ TEST(InputTest, EscCancelsAndTypesNothing) {
 }
 
 // F1 at any question, and ? where a number is asked, show the help and the question goes on with
-// what was typed, the output window as it was; at the menu's question F1 is the reply "?".
+// what was typed, the output window as it was.
 TEST(InputTest, HelpKeysShowTheHelpAndTheQuestionGoesOn) {
   struct Case {
     HelpKey help;
     std::string keys;
     std::string reply;
     int helps;
-    std::string shown = "";  // on the line, when not the reply
   };
   const Case cases[] = {
       {HelpKey::f1, std::string("1\0;2\r", 5), "12", 1},
       {HelpKey::f1, "1?2\r", "1?2", 0},  // free text: ? is typed
       {HelpKey::number, "1?2\r", "12", 1},
       {HelpKey::number, std::string("?1\0;2?\r", 7), "12", 3},
-      {HelpKey::reply, std::string("a\0;", 3), "?", 0, "a"},
-      {HelpKey::reply, "a?\r", "a?", 0},
   };
   int helps = 0;
   setquestionhelp([&] {
@@ -103,8 +100,7 @@ TEST(InputTest, HelpKeysShowTheHelpAndTheQuestionGoesOn) {
     window(1, 1, 80, 25);
     EXPECT_EQ(prompt("Q: ", kReplyBuffer, c.help), c.reply);
     EXPECT_EQ(helps, c.helps);
-    const std::string shown = c.shown.empty() ? c.reply : c.shown;
-    EXPECT_EQ(test::row(11), "     Q: " + shown + kDots45.substr(0, 2 * (42 - shown.size())))
+    EXPECT_EQ(test::row(11), "     Q: " + c.reply + kDots45.substr(0, 2 * (42 - c.reply.size())))
         << "the question stands as typed";
     EXPECT_EQ(test::row(12), "the listing") << "the output window came back";
     EXPECT_EQ(currentattr(), 7);
