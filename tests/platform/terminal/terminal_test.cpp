@@ -264,7 +264,8 @@ TEST_F(TerminalTest, TooSmallWindowShowsNoticeUntilResized) {
   EXPECT_NE(last_.find("Ctrl-C to quit"), std::string::npos) << last_;
   // Keys typed meanwhile are dropped: the first screen still waits for its key afterwards.
   keys("x y");
-  resize(100, 30);
+  // 25 rows: the screen stands in the same place whether the menu was drawn before or after.
+  resize(100, 25);
   ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
   EXPECT_EQ(row(4).rfind("╔", 0), 0u) << last_;
 
