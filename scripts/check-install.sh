@@ -21,8 +21,8 @@ done
 for f in share/warpnav/kesrun.sct share/warpnav/kesrun.prt share/warpnav/kesrun.not; do
   [ -f "$prefix/$f" ] || complain "$f is missing"
 done
-for page in "$source"/docs/*.1; do
-  f="share/man/man1/$(basename "$page")"
+for page in "$source"/docs/*.1 "$source"/docs/*.5; do
+  f="share/man/man${page##*.}/$(basename "$page")"
   [ -f "$prefix/$f" ] || complain "$f is missing"
 done
 [ $status -eq 0 ] || exit 1

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Renders the manual pages given (every docs/*.1 when none is) with groff's man macros and every
+# Renders the manual pages given (every docs/*.1 and docs/*.5 when none is) with groff's man macros and every
 # warning on: exit 1 with the warnings when there is any, or when groff is missing.
 set -euo pipefail
 if [ $# -eq 0 ]; then
-  set -- "$(dirname "$0")"/../docs/*.1
+  set -- "$(dirname "$0")"/../docs/*.[15]
 fi
 if ! command -v groff >/dev/null; then
   echo "manpage: groff is not installed (scripts/setup-deps.sh installs groff-base)" >&2

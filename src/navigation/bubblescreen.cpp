@@ -28,7 +28,7 @@ int digits(int n) {
 
 // The rows of a listing as they are written: the pager counts each finished one.
 struct Rows {
-  Pager pager{13};
+  Pager pager;
   int column = 0;  // columns written in the current row
   // Ends the current row (the console has already wrapped a full one); false once the user has
   // left the listing at its page pause.
@@ -41,7 +41,7 @@ struct Rows {
 
 // The listing's rows, the header at the top of every page.
 bool listing(const std::vector<Bubble>& bubbles) {
-  Pager pager{13};
+  Pager pager;
   for (const Bubble& b : bubbles) {
     if (pager.count == 0) {
       textcolor(7);
@@ -98,8 +98,8 @@ bool warprow(const char* label, const std::vector<WarpPair>& warps, const char* 
   return rows.end();
 }
 
-// The bubbles behind `gate`, or why there are none.
-void gatedetail(const std::vector<Bubble>& bubbles, const _port* ports, int gate) {
+// The bubbles behind `gate`, or why there are none; false when the user left them at a page pause.
+bool gatedetail(const std::vector<Bubble>& bubbles, const _port* ports, int gate) {
   outputwindow();
   clrscr();
   textcolor(7);
@@ -112,13 +112,14 @@ void gatedetail(const std::vector<Bubble>& bubbles, const _port* ports, int gate
     cprintf("Gate %d: %d sector%s (depth,class:sector), deepest %d at depth %d.", b.gate, b.size(),
             b.size() == 1 ? "" : "s", b.deepest, b.depth);
     textcolor(7);
-    if (!rows.end()) return;
-    if (!sectorcells(b, ports, rows)) return;
-    if (!warprow("Backdoors:", b.backdoors, "", rows)) return;
-    if (!warprow("One-way exits:", b.oneway_exits, "", rows)) return;
-    if (!warprow("Unexplored exits:", b.unexplored_exits, "?", rows)) return;
+    if (!rows.end() || !sectorcells(b, ports, rows) ||
+        !warprow("Backdoors:", b.backdoors, "", rows) ||
+        !warprow("One-way exits:", b.oneway_exits, "", rows) ||
+        !warprow("Unexplored exits:", b.unexplored_exits, "?", rows))
+      return false;
   }
   if (!any) cprintf("No bubble in the listing has gate %d.\r\n", gate);
+  return true;
 }
 
 }  // namespace
@@ -151,10 +152,12 @@ void showbubbles(const SectorTable& warps, const _port* ports) {
     return;
   }
   if (!listing(bubbles)) return;
-  window(1, 1, kScreenWidth, kScreenHeight);
-  const int gate = promptnumber("Specific gate: ");
-  if (gate == 0) return;
-  gatedetail(bubbles, ports, gate);
+  // One gate after another, each shown while the next is asked for, until Enter or 0.
+  for (;;) {
+    window(1, 1, kScreenWidth, screenheight());
+    const int gate = promptnumber("Specific gate: ");
+    if (gate == 0 || !gatedetail(bubbles, ports, gate)) return;
+  }
 }
 
 }  // namespace warpnav

@@ -80,7 +80,7 @@ Homes findhomes(SectorTable& warp, const _port* port, const NoteList& note, int 
 }
 
 void findbase(SectorTable& warp, const _port* port, const NoteList& note) {
-  Pager pager{13};
+  Pager pager;
   const int mdist = promptnumber("Max distance to allow:  ");
   outputwindow();
   const Homes homes = findhomes(warp, port, note, mdist);

@@ -73,7 +73,7 @@ Nearest findnearest(const SectorTable& area, const _port* ports, const _warp& st
 }
 
 void nearestfeature(SectorTable& area, const _port* ports, int type) {
-  Pager pager{13};
+  Pager pager;
   const int16_t start = promptnumber("Starting sector: ");
   const _warp* from = getsector(area, start);
   if (!from) {

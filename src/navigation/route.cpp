@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "navigation/trip.h"
 #include "platform/console/console.h"
 #include "ui/input.h"
 #include "ui/pause.h"
@@ -277,7 +278,14 @@ void plotcourse(SectorTable& list) {
   outputwindow();
   const Course c = course(list, from, to);
   if (c.distance == kNoRoute) {
-    cputs("Cannot compute path with current universe database.");
+    cputs("Cannot compute path with current universe database.\n\r");
+    // Why, in command 14's words where its checks meet the same case.
+    if (auto p = checkfrom(list, from))
+      cputs(p->message);
+    else if (auto q = checkto(sectorcount(list), to))
+      cputs(q->message);
+    else
+      cputs("No course of 20 warps or fewer leads there; command 14 has no such limit.");
     return;
   }
   if (c.distance == 0) cputs("You are already there!\n\r");

@@ -51,12 +51,12 @@ int16_t askuntil(const char* question, bool (*valid)(int, int), const std::strin
     said = true;
     outputwindow();
     cputs(why);
-    window(1, 1, kScreenWidth, kScreenHeight);
+    window(1, 1, kScreenWidth, screenheight());
   }
   if (said) {
     outputwindow();
     clrscr();
-    window(1, 1, kScreenWidth, kScreenHeight);
+    window(1, 1, kScreenWidth, screenheight());
   }
   return answer;
 }
@@ -147,7 +147,7 @@ std::vector<TradeRoute> findtraderoutes(SectorTable& path, const _port* ports, i
 
 void traderoute(SectorTable& path, const _port* ports) {
   const int sectors = sectorcount(path);
-  Pager pager{13};
+  Pager pager;
   const int perc = askuntil(
       "Minimum trade percentage: ", [](int a, int) { return a >= 0 && a <= 100; },
       "The percentage is a number from 0 to 100.", sectors);

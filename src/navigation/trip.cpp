@@ -31,7 +31,7 @@ std::string sectortext(const char* format, int a, int b = 0) {
 
 std::optional<TripProblem> outside(int sectors, TripField field, int sector) {
   if (sector >= 1 && sector <= sectors) return std::nullopt;
-  return TripProblem{field, sectortext("There is no sector %d: the universe has sectors 1 to %d.",
+  return TripProblem{field, sectortext("Sector %d is not in the universe: it has sectors 1 to %d.",
                                        sector, sectors)};
 }
 

@@ -69,7 +69,7 @@ class Rows {
   }
 
  private:
-  Pager pager_{13};
+  Pager pager_;
   int column_ = 0;
 };
 
@@ -151,14 +151,18 @@ void tripcommand(const Universe& universe) {
   TripQuery query;
   query.alternatives = kShownAlternatives;
   std::string error;
-  if (!parsesector(prompt("From: "), query.from, error)) return refuse(error);
+  if (!parsesector(prompt("From: ", kReplyBuffer, HelpKey::number), query.from, error))
+    return refuse(error);
   if (auto p = checkfrom(warps, query.from)) return refuse(p->message);
-  if (!parsesector(prompt("To: "), query.to, error)) return refuse(error);
+  if (!parsesector(prompt("To: ", kReplyBuffer, HelpKey::number), query.to, error))
+    return refuse(error);
   if (auto p = checkto(sectors, query.to)) return refuse(p->message);
-  if (!parsesectors(prompt("Through (blank for none): ", kListReply), query.via, error))
+  if (!parsesectors(prompt("Through (blank for none): ", kListReply, HelpKey::number), query.via,
+                    error))
     return refuse(error);
   if (auto p = checkvia(sectors, query.from, query.via)) return refuse(p->message);
-  if (!parsesectors(prompt("Avoid (blank for none): ", kListReply), query.avoid, error))
+  if (!parsesectors(prompt("Avoid (blank for none): ", kListReply, HelpKey::number), query.avoid,
+                    error))
     return refuse(error);
   if (auto p = checkavoid(sectors, query)) return refuse(p->message);
   if (query.via.size() >= 2) {

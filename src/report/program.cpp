@@ -206,8 +206,9 @@ std::string helptext(const Kind* kind) {
     if (!fields.empty()) s += "\neach result:" + fields + "\n";
     return s + "\nThe fields of every kind: man warpnav-report.\n";
   }
-  s += "Loads GAME.prt, GAME.sct and GAME.not as warpnav does and writes one answer, as JSON,\n"
-       "CSV or aligned text, on standard output. GAME may include a directory.\n"
+  // Broken by hand within 80 columns: wrapped() would indent a prose line's rest.
+  s += "Loads GAME.prt, GAME.sct and GAME.not as warpnav does and writes one answer, as\n"
+       "JSON, CSV or aligned text, on standard output. GAME may include a directory.\n"
        "\noptions:\n";
   std::vector<std::pair<std::string, std::string>> rows;
   for (const auto& o : kOptions) {

@@ -37,19 +37,21 @@ std::vector<int> portsofclass(const _port* world, int sectors, int wanted) {
 }
 
 bool classify(const _port* world, int sectors) {
-  int wanted = classofreply(prompt("Port class to find:  "));
+  int wanted = classofreply(prompt("Port class to find:  ", kReplyBuffer, HelpKey::number));
   outputwindow();
   cprintf("Scan of class %d ports.\n\r", wanted);
   // Eight columns to an entry, ten to a row: the number right-aligned in four columns, or in as
   // many as the largest sector number has digits (five from 10,000 sectors on).
   const int width = std::max(4, static_cast<int>(std::to_string(sectors).size()));
   const std::vector<int> found = portsofclass(world, sectors, wanted);
-  // Below the heading the window holds 13 rows of ten, less the last entry, whose wrap would
-  // scroll the heading away: a listing that fits is written whole. A longer one pages by 13 rows,
-  // the heading being the first page's first, and pauses only when another row follows.
+  // Below the heading the window holds a page of rows of ten (13 on the 25-row screen), less the
+  // last entry, whose wrap would scroll the heading away: a listing that fits is written whole. A
+  // longer one pages by the page's rows, the heading being the first page's first, and pauses only
+  // when another row follows.
   constexpr size_t kPerRow = 10;
-  const bool paged = found.size() >= kPerRow * 13;
-  Pager pager{13};
+  const int rows = pagelines();
+  const bool paged = found.size() >= kPerRow * static_cast<size_t>(rows);
+  Pager pager{rows};
   if (paged) pageline(pager);
   for (size_t i = 0; i < found.size(); ++i) {
     if (paged && i > 0 && i % kPerRow == 0 && pageline(pager) == Page::stop) return false;

@@ -50,7 +50,7 @@ bool display_cluster(const PortGroup& group, Pager& n) {
 }
 
 void find_clusters(SectorTable& warp, const _port* port, SectorTest test) {
-  Pager n{13};
+  Pager n;
   outputwindow();
   cprintf("***  Port groups that buy equipment  ***\r\n");
   bool any = false;

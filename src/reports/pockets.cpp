@@ -11,10 +11,9 @@
 namespace warpnav {
 namespace {
 
-constexpr int kPocketsPerPage = 130;  // 13 rows of ten 8-column entries
-constexpr int kPageRows = 13;         // rows of the output window a page fills
-constexpr int kWideCell = 10;         // columns of an entry's cell beyond 1000 sectors
-constexpr int kOneWayPerPage = 52;    // 13 rows of four 20-column entries
+constexpr int kPocketsPerRow = 10;  // ten 8-column entries (130 to a page of 13 rows)
+constexpr int kWideCell = 10;       // columns of an entry's cell beyond 1000 sectors
+constexpr int kOneWayPerRow = 4;    // four 20-column entries (52 to a page of 13 rows)
 
 int digits(int n) {
   return static_cast<int>(std::to_string(n).size());
@@ -106,7 +105,7 @@ void display_pockets(const SectorTable& warps, const _port* ports) {
   // 10-column cells: one cell, or two for an entry of 10 or more characters, and an entry that
   // no longer fits in its row starts the next one; the pause then comes after every 13 rows.
   const bool wide = sectorcount(warps) > kSectors;
-  Pager pager{wide ? kPageRows : kPocketsPerPage};
+  Pager pager{wide ? pagelines() : pagelines() * kPocketsPerRow};
   int column = 0;  // wide: columns used in the current row
   bool any = false;
   // Ends a full row; true when the user left the listing at its page's pause.
@@ -148,7 +147,7 @@ void display_pockets(const SectorTable& warps, const _port* ports) {
 void onewayd(const SectorTable& list) {
   outputwindow();
   textcolor(7);
-  Pager pager{kOneWayPerPage};
+  Pager pager{pagelines() * kOneWayPerRow};
   bool any = false;
   for (const auto& [s, b] : onewaywarps(list)) {
     cprintf("%7d ", s);

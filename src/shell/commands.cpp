@@ -21,6 +21,7 @@
 #include "reports/stats.h"
 #include "shell/batchfile.h"
 #include "shell/editnotes.h"
+#include "shell/help.h"
 #include "ui/input.h"
 #include "ui/pager.h"
 #include "ui/pause.h"
@@ -31,7 +32,7 @@ namespace {
 void exitcommand(Session& s) {
   freenotes(s.universe.notes);
   cleanup(s.universe.warps, s.universe.ports);
-  window(1, 1, kScreenWidth, kScreenHeight);
+  window(1, 1, kScreenWidth, screenheight());
   clrscr();
 }
 
@@ -53,7 +54,7 @@ void portsbyclass(Session& s) {
   Universe& u = s.universe;
   // A listing ended at a page pause ends the command: no question follows.
   if (!classify(u.ports.root, sectorcount(u.warps))) return;
-  window(1, 1, kScreenWidth, kScreenHeight);
+  window(1, 1, kScreenWidth, screenheight());
   int16_t number = promptnumber("Specific sector:  ");
   display(number, u.ports.root, u.warps, u.notes);
 }
@@ -150,6 +151,18 @@ int process(int choice, Session& session) {
   for (const auto& c : kCommands)
     if (c.number == choice) command = &c;
   clearpagestop();
+  // While the command runs: F1 (and ? where a number is asked) shows the help screen, and ? at a
+  // pause of its listing shows its marks. Both end with it.
+  struct Helps {
+    explicit Helps(int number) {
+      setquestionhelp(showquestionhelp);
+      if (!marklines(number).empty()) setpagehelp([number] { showmarks(number); });
+    }
+    ~Helps() {
+      setquestionhelp(nullptr);
+      setpagehelp(nullptr);
+    }
+  } helps(choice);
   bool cancelled = false;
   try {
     if (command && command->run) command->run(session);

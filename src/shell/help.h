@@ -1,4 +1,5 @@
-// The help screen: every command of the table, the keys, and how to read the listings.
+// The help screen: every command of the table, the keys, how to read the listings, and each
+// listing's marks for `?` at its pause.
 #pragma once
 
 #include <cstdint>
@@ -20,5 +21,12 @@ std::vector<HelpLine> helplines();
 // Shows the help lines in the output window, paged like a listing (Esc or q at a page pause
 // ends it there); the caller's pause follows the last page.
 void showhelp();
+// The marks of command `number`'s listing (2, 3, 4, 6, 9, 10, 13 and 14), at most 80 columns a
+// line, under a heading that names the command; empty for a command without marks.
+std::vector<HelpLine> marklines(int number);
+// Draws marklines(number) in the output window, from its top, for `?` at a page pause.
+void showmarks(int number);
+// The help screen at a question: the help, paged, and the pause after its last page.
+void showquestionhelp();
 
 }  // namespace warpnav

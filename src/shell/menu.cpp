@@ -34,20 +34,23 @@ void centred(MenuImage& image, int row, std::string_view text, uint8_t attr) {
   puts(image, 1 + (80 - static_cast<int>(text.size())) / 2, row, text, attr);
 }
 
-// Row 2 names every command beyond the frame's twelve ("13 Label   14 Label"), so that they show
-// on 24 rows too; without any it keeps the program's description.
+// Row 2 names every command beyond the frame's twelve and the help ("13 Label   14 Label   ?
+// Help"), in the frame's colours, so that they show on 24 rows too; without any command beyond
+// the frame it keeps the program's description.
 void creditline(MenuImage& image) {
   std::string text;
   std::vector<std::pair<size_t, uint8_t>> colours;  // where each run of one colour starts
-  for (const Command& c : commandtable()) {
-    if (c.number < 13 || c.number == 99 || !c.label) continue;
+  auto entry = [&](const std::string& key, const char* label) {
     if (!text.empty()) text += "   ";
     colours.emplace_back(text.size(), 12);
-    text += std::to_string(c.number);
+    text += key;
     colours.emplace_back(text.size(), 3);
     text += ' ';
-    text += c.label;
-  }
+    text += label;
+  };
+  for (const Command& c : commandtable())
+    if (c.number >= 13 && c.number != 99 && c.label) entry(std::to_string(c.number), c.label);
+  if (!text.empty()) entry("?", "Help");
   if (text.empty()) {
     centred(image, 2, "Reports, courses, trade routes and maps of the game's universe", 11);
     return;
@@ -115,7 +118,8 @@ namespace {
 
 // The menu screen with the entry for command 0 on the frame's top line.
 void drawmenu() {
-  window(1, 1, kScreenWidth, kScreenHeight);
+  // A taller terminal lends its rows to the output window; the height holds until the next menu.
+  setscreenheight(backend().screenrows());
   puttext(1, 1, kScreenWidth, kScreenHeight, MENUSCREEN().data());
   gotoxy(6, 4);
   textcolor(12);
@@ -150,20 +154,22 @@ int menu() {
   }
   for (;;) {
     std::string reply;
+    // F1 shows the help and comes back with what was typed, as at every question.
+    setquestionhelp(showquestionhelp);
     try {
-      reply = prompt("Command: ", kReplyBuffer, true);
+      reply = prompt("Command: ", kReplyBuffer);
     } catch (const Cancelled&) {
       drawmenu();  // Esc here only clears the line and asks again
       continue;
     }
     if (hasnumber(reply)) return readdecimal(reply);
-    // No command number at all (?, h, F1, a stray letter, Enter alone): the help screen, then
-    // the question again.
+    // No command number at all (?, h, a stray letter, Enter alone): the help screen, then the
+    // question again.
     clearpagestop();
     showhelp();
     if (!pagestopped()) pause();
     clearpagestop();
-    window(1, 1, kScreenWidth, kScreenHeight);
+    window(1, 1, kScreenWidth, screenheight());
     drawframerow();
   }
 }

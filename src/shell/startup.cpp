@@ -47,7 +47,7 @@ int loadsession(Session& session, int sectors, const std::string& sizenote, std:
 
 void commandloop(Session& session) {
   resetmenu();
-  window(1, 1, kScreenWidth, kScreenHeight);
+  window(1, 1, kScreenWidth, screenheight());
   clrscr();
   for (;;) {
     followfiles(session);

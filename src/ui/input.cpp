@@ -2,8 +2,10 @@
 #include "ui/input.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/console/console.h"
+#include "ui/pause.h"
 #include "universe/text.h"
 
 namespace warpnav {
@@ -13,7 +15,25 @@ namespace {
 constexpr int kFieldLeft = 6;
 constexpr int kFieldWidth = 45;
 
+std::function<void()> questionhelp;
+
+// The help screen over the output window; then the window's cells, the cursor on the input line
+// and the colour as they were, so that the question goes on where it stood.
+void showquestionhelp() {
+  const std::vector<uint8_t> saved = windowcells();
+  const int x = wherex(), y = wherey(), attr = currentattr();
+  questionhelp();
+  putwindowcells(saved);
+  window(1, 1, kScreenWidth, screenheight());
+  gotoxy(x, y);
+  textcolor(attr);
+}
+
 }  // namespace
+
+void setquestionhelp(std::function<void()> show) {
+  questionhelp = std::move(show);
+}
 
 void clearline() {
   textcolor(7);
@@ -22,7 +42,7 @@ void clearline() {
   gotoxy(kFieldLeft, 11);
 }
 
-std::string ngets(size_t buffer, bool helpkey) {
+std::string ngets(size_t buffer, HelpKey help) {
   const size_t limit = std::min(kMaxReply, buffer > 0 ? buffer - 1 : 0);
   // The cells from the reply's start to the field's end. A reply longer than they are shows its
   // end there, so that the echo never runs over the frame.
@@ -37,7 +57,11 @@ std::string ngets(size_t buffer, bool helpkey) {
     const KeyEvent key = readkey();
     if (key.code == kEnter) break;
     if (key.code == kEscape) throw Cancelled{};
-    if (helpkey && key.code == 0 && key.scan == scan::kF1) return "?";
+    const bool f1 = key.code == 0 && key.scan == scan::kF1;
+    if (questionhelp && (f1 || (help == HelpKey::number && key.code == '?'))) {
+      showquestionhelp();
+      continue;
+    }
     if (key.code == 0) continue;  // a key without a character code (arrows, F-keys) types nothing
     if (key.code == kBackspace) {
       if (reply.size() > room) {
@@ -61,14 +85,14 @@ std::string ngets(size_t buffer, bool helpkey) {
   return reply;
 }
 
-std::string prompt(std::string_view message, size_t buffer, bool helpkey) {
+std::string prompt(std::string_view message, size_t buffer, HelpKey help) {
   clearline();
   cprintf("%.*s", static_cast<int>(message.size()), message.data());
-  return ngets(buffer, helpkey);
+  return ngets(buffer, help);
 }
 
 int16_t promptnumber(std::string_view message, size_t buffer) {
-  return readdecimal(prompt(message, buffer));
+  return readdecimal(prompt(message, buffer, HelpKey::number));
 }
 
 }  // namespace warpnav

@@ -1,11 +1,14 @@
 // Listings that wait for a key after every so many lines of output, and can be left there.
 #pragma once
 
+#include "ui/pause.h"
+
 namespace warpnav {
 
-// The page count of one listing: `perpage` lines (or entries) to a page.
+// The page count of one listing: `perpage` lines (or entries) to a page, by default the lines of
+// the output window's page.
 struct Pager {
-  int perpage = 13;
+  int perpage = pagelines();
   int count = 0;  // lines since the last pause
 };
 

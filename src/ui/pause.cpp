@@ -1,4 +1,5 @@
-// The page wait and the print file: 13 rows of 80 bytes, each ended by a line feed.
+// The page wait and the print file: a page's rows (13 on 25) of 80 bytes, each ended by a line
+// feed.
 #include "ui/pause.h"
 
 #include <cerrno>
@@ -10,6 +11,8 @@
 
 namespace warpnav {
 namespace {
+
+std::function<void()> pagehelp;
 
 std::string& printfile() {
   static std::string path = "warpnav.prn";
@@ -34,13 +37,21 @@ void setprintfile(std::string path) {
   printfile() = std::move(path);
 }
 
+int outputbottom() {
+  return screenheight();
+}
+
+int pagelines() {
+  return outputbottom() - kOutputTop;
+}
+
 void outputwindow() {
-  window(1, kOutputTop, kScreenWidth, kOutputBottom);
+  window(1, kOutputTop, kScreenWidth, outputbottom());
 }
 
 void print() {
   std::string bytes;
-  for (int row = kOutputTop; row < kOutputBottom; ++row) {
+  for (int row = kOutputTop; row < outputbottom(); ++row) {
     for (int col = 1; col <= kScreenWidth; ++col) bytes += printbyte(cellat(col, row).ch);
     bytes += '\n';
   }
@@ -60,18 +71,57 @@ void print() {
   }
 }
 
-KeyEvent pause() {
-  window(1, 1, kScreenWidth, kScreenHeight);
+void setpagehelp(std::function<void()> draw) {
+  pagehelp = std::move(draw);
+}
+
+std::vector<uint8_t> windowcells() {
+  std::vector<uint8_t> cells;
+  for (int row = kOutputTop; row <= outputbottom(); ++row)
+    for (int col = 1; col <= kScreenWidth; ++col) {
+      cells.push_back(cellat(col, row).ch);
+      cells.push_back(cellat(col, row).attr);
+    }
+  return cells;
+}
+
+void putwindowcells(const std::vector<uint8_t>& cells) {
+  if (cells.size() == static_cast<size_t>((outputbottom() - kOutputTop + 1) * kScreenWidth * 2))
+    puttext(1, kOutputTop, kScreenWidth, outputbottom(), cells.data());
+}
+
+namespace {
+
+// "[Press any key]" on the frame, the whole key (so that no scan code is left for the next
+// question), the print file on P, and the frame as it was.
+KeyEvent waitatpause() {
+  window(1, 1, kScreenWidth, screenheight());
   gotoxy(55, 11);
   textcolor(143);
   cputs("[Press any key]");
   pausewait();
-  // The whole key, so that a scan code is not left for the next question.
   const KeyEvent key = readkey();
   if (key.code == 'p' || key.code == 'P') print();
   gotoxy(55, 11);
   textcolor(7);
   cputs(std::string(15, '\xCD'));
+  return key;
+}
+
+}  // namespace
+
+KeyEvent pause() {
+  KeyEvent key = waitatpause();
+  while (key.code == '?' && pagehelp) {
+    const std::vector<uint8_t> page = windowcells();
+    outputwindow();
+    clrscr();
+    pagehelp();
+    textcolor(7);
+    waitatpause();
+    putwindowcells(page);
+    key = waitatpause();
+  }
   outputwindow();
   clrscr();
   return key;

@@ -113,13 +113,13 @@ TEST(BubbleScreenTest, TheBubblesOfOneGate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.gate);
-    HeadlessBackend& screen = run(u, std::string("\r\r") + c.gate + "\r");
+    HeadlessBackend& screen = run(u, std::string("\r\r") + c.gate + "\r\r");
     EXPECT_EQ(test::windowtext(), c.text);
     EXPECT_EQ(cellat(1, 12).attr, c.colour);
     EXPECT_TRUE(screen.pages.empty());  // the command loop's pause shows it
   }
   // The port class in its own colour, the rest of the cell in 7.
-  run(u, "\r\r2\r");
+  run(u, "\r\r2\r\r");
   EXPECT_EQ(cellat(23, 13), (Cell{'6', 6}));
   EXPECT_EQ(cellat(21, 13).attr, 7);
   // No reply, or 0: the listing stays as it was.
@@ -131,7 +131,7 @@ TEST(BubbleScreenTest, TheBubblesOfOneGate) {
 
 TEST(BubbleScreenTest, AGateWithTwoBubbles) {
   const Universe13 u{makewarps("1 2\n2 1 3 5\n3 2 4\n4 3\n5 2 6\n6 5\n", 20), {}};
-  run(u, "\r\r2\r");
+  run(u, "\r\r2\r\r");
   EXPECT_EQ(test::windowtext(),
             "Gate 2: 2 sectors (depth,class:sector), deepest 4 at depth 2.\n"
             "1,-:3     2,-:4\n"
@@ -155,7 +155,7 @@ TEST(BubbleScreenTest, LongRunsOfWarpsWrap) {
                                "5 4 111 112 113 114 115 116\n",
                                200),
                      {}};
-  run(u, "1\r\r2\r");
+  run(u, "1\r\r2\r\r");
   const std::vector<std::string> rows = test::windowrows();
   ASSERT_EQ(rows.size(), 7u);
   EXPECT_EQ(rows[4].rfind("Unexplored exits:  3 > 101?  3 > 102?", 0), 0u) << rows[4];
@@ -199,6 +199,29 @@ TEST(BubbleScreenTest, PagesOfThirteenRowsEachUnderTheHeader) {
   EXPECT_EQ(last[0], kHeader);
   EXPECT_EQ(last[6].substr(0, 5), "   31");
   EXPECT_FALSE(pagestopped());
+}
+
+// After a gate's bubbles the question comes again, the bubbles still shown, until Enter or 0; a
+// gate of no bubble says so and asks again too.
+TEST(BubbleScreenTest, AsksForAnotherGateUntilEnterOrZero) {
+  const Universe13 u = example();
+  struct Case {
+    std::string gates;  // the replies to "Specific gate: "
+    const char* shown;  // the output window's first row at the end
+  };
+  const Case cases[] = {
+      {"2\r3\r\r", "Gate 3: 3 sectors (depth,class:sector), deepest 10 at depth 2."},
+      {"4\r0\r", "Gate 4: 2 sectors (depth,class:sector), deepest 13 at depth 2."},
+      {"2\r9\r\r", "No bubble in the listing has gate 9."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gates);
+    HeadlessBackend& screen = run(u, "\r\r" + c.gates + "x");
+    EXPECT_TRUE(screen.pages.empty());
+    EXPECT_EQ(test::row(12), c.shown);
+    EXPECT_EQ(test::row(11).find("Specific gate: "), 5u);
+    EXPECT_EQ(getch(), 'x') << "every reply was asked for";
+  }
 }
 
 TEST(BubbleScreenTest, LeftAtAPagePause) {

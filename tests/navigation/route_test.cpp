@@ -380,11 +380,19 @@ TEST(RouteTest, PlotcourseShowsTheCourse) {
       // "You are already there!" once ran into "Distance:" on one line.
       {"already there", "3\r3\r", "You are already there!", "Distance:  0", "3"},
       {"unexplored target some list names", "6\r9\r", "Distance:  1", "6\u00bb9"},
-      {"no route", "1\r6\r", "Cannot compute path with current universe database.", ""},
-      {"unexplored start", "7\r1\r", "Cannot compute path with current universe database.", ""},
+      // No course: the line, then why, as command 14 says it where the case is the same.
+      {"no route", "1\r6\r", "Cannot compute path with current universe database.",
+       "No course of 20 warps or fewer leads there; command 14 has no such limit."},
+      {"unexplored start", "7\r1\r", "Cannot compute path with current universe database.",
+       "Sector 7 is unexplored: no warps out of it are known."},
       {"numbers outside the table", "-5\r2000\r",
-       "Cannot compute path with current universe database.", ""},
-      {"no number at all", "x\r1\r", "Cannot compute path with current universe database.", ""},
+       "Cannot compute path with current universe database.",
+       "Sector -5 is not in the universe: it has sectors 1 to 1000."},
+      {"target outside the table", "1\r1001\r",
+       "Cannot compute path with current universe database.",
+       "Sector 1001 is not in the universe: it has sectors 1 to 1000."},
+      {"no number at all", "x\r1\r", "Cannot compute path with current universe database.",
+       "Sector 0 is not in the universe: it has sectors 1 to 1000."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -427,6 +435,8 @@ TEST(RouteTest, PlotcourseSearchesTwentyWarps) {
   clrscr();
   plotcourse(t);
   EXPECT_EQ(test::row(12), "Cannot compute path with current universe database.");
+  EXPECT_EQ(test::row(13),
+            "No course of 20 warps or fewer leads there; command 14 has no such limit.");
 }
 
 TEST(RouteTest, CommandSevenEndToEnd) {

@@ -569,17 +569,17 @@ TEST(TripTest, ChecksSayWhatIsWrongAndWhere) {
   const SectorTable big = makewarps(kSquare, 30);
   const Case cases[] = {
       {"start outside", query(0, 1), TripField::from,
-       "There is no sector 0: the universe has sectors 1 to 6."},
+       "Sector 0 is not in the universe: it has sectors 1 to 6."},
       {"start unexplored", query(6, 1), TripField::from,
        "Sector 6 is unexplored: no warps out of it are known."},
       {"destination outside", query(1, 7), TripField::to,
-       "There is no sector 7: the universe has sectors 1 to 6."},
+       "Sector 7 is not in the universe: it has sectors 1 to 6."},
       {"stop outside", query(1, 5, {2, 70}), TripField::via,
-       "There is no sector 70: the universe has sectors 1 to 6."},
+       "Sector 70 is not in the universe: it has sectors 1 to 6."},
       {"stop the start", query(1, 5, {2, 1}), TripField::via, "Sector 1 is the start."},
       {"stop twice", query(1, 5, {2, 3, 2}), TripField::via, "Sector 2 is a stop twice."},
       {"avoid outside", query(1, 5, {2}, {9}), TripField::avoid,
-       "There is no sector 9: the universe has sectors 1 to 6."},
+       "Sector 9 is not in the universe: it has sectors 1 to 6."},
       {"stop avoided", query(1, 5, {2, 3}, {4, 3}), TripField::avoid, "Sector 3 is to be avoided."},
       {"destination avoided", query(1, 5, {}, {5}), TripField::avoid, "Sector 5 is to be avoided."},
   };

@@ -219,6 +219,13 @@ TEST_F(ReportProgramTest, EveryHelpKeepsWithinEightyColumns) {
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   }
+  // Regression: the description broke as "as" / "  JSON," / "CSV": between words, no indent.
+  const test::RunResult r = runreport(dir.path, {"--help"});
+  EXPECT_NE(r.out.find("\nLoads GAME.prt, GAME.sct and GAME.not as warpnav does and writes one "
+                       "answer, as\nJSON, CSV or aligned text, on standard output. GAME may "
+                       "include a directory.\n"),
+            std::string::npos)
+      << r.out;
 }
 
 // As warpnav: a game typed as one of its files is the game, and without --sectors a warp file

@@ -1,5 +1,6 @@
-// The README's examples of warpnav-report, run as written from the source directory: each one's
-// output must be what the README shows. An example that pipes into jq is skipped without jq.
+// The README: a player's page of at most 25,000 bytes, and its examples of warpnav-report, run as
+// written from the source directory (build/ being this build): each one's output must be what
+// the README shows. An example that pipes into jq is skipped without jq.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -45,12 +46,13 @@ std::vector<Example> readmeexamples() {
   return found;
 }
 
-// Runs `command` with bash in the source directory, the built programs first on the PATH.
-std::string runshell(const std::string& command) {
+// Runs `command` with bash in the source directory, build/ in it naming this build's programs.
+std::string runshell(std::string command) {
   const std::string bin = std::filesystem::path(WARPNAV_REPORT_PATH).parent_path().string();
+  for (size_t at = 0; (at = command.find("build/", at)) != std::string::npos; at += bin.size())
+    command.replace(at, 6, bin + "/");
   test::TempDir dir;
-  dir.write("example.sh",
-            "cd '" WARPNAV_SOURCE_DIR "' && PATH='" + bin + "':\"$PATH\"\n" + command + "\n");
+  dir.write("example.sh", "cd '" WARPNAV_SOURCE_DIR "'\n" + command + "\n");
   const std::string line = "bash '" + dir.file("example.sh") + "' 2>&1";
   std::string out;
   if (FILE* p = ::popen(line.c_str(), "r")) {
@@ -67,7 +69,7 @@ std::string runshell(const std::string& command) {
 
 TEST(ReportReadmeTest, ExamplesShowWhatTheyPrint) {
   const auto examples = readmeexamples();
-  ASSERT_EQ(examples.size(), 4u);
+  ASSERT_EQ(examples.size(), 3u);
   const bool jq = std::system("command -v jq >/dev/null 2>&1") == 0;
   int skipped = 0;
   for (const Example& e : examples) {
@@ -79,6 +81,23 @@ TEST(ReportReadmeTest, ExamplesShowWhatTheyPrint) {
     EXPECT_EQ(runshell(e.command), e.output);
   }
   if (skipped) GTEST_SKIP() << skipped << " example(s) need jq, which is not installed";
+}
+
+// A page a player reads in minutes: the rest is in the manual pages.
+TEST(ReportReadmeTest, TheReadmeIsAtMostTwentyFiveThousandBytes) {
+  std::string readme;
+  ASSERT_TRUE(readfile(std::string(WARPNAV_SOURCE_DIR) + "/README.md", readme));
+  EXPECT_LE(readme.size(), 25000u);
+  for (const char* section :
+       {"\n## The two commands\n", "\n## Quick start\n", "\n## The commands\n",
+        "\n## Getting your data in\n", "\n## The map\n", "\n## Reports for scripts\n",
+        "\n## Playing live\n", "\n## The options\n"})
+    EXPECT_NE(readme.find(section), std::string::npos) << section;
+  for (const char* picture : {"docs/screen-menu.png", "docs/screen-textmap.png"}) {
+    EXPECT_NE(readme.find(std::string("](") + picture + ")"), std::string::npos) << picture;
+    EXPECT_TRUE(std::filesystem::exists(std::string(WARPNAV_SOURCE_DIR) + "/" + picture))
+        << picture;
+  }
 }
 
 }  // namespace

@@ -255,7 +255,7 @@ TEST(ReportTripsBadInputTest, StatusTwoTheOptionNamedNothingWritten) {
        "--via: Sector 12 is a stop twice."},
       {{"trip", "--from", "2", "--to", "9", "--via", "12 2"}, "--via: Sector 2 is the start."},
       {{"trip", "--from", "2", "--to", "9", "--via", "12,1001"},
-       "--via: There is no sector 1001: the universe has sectors 1 to 1000."},
+       "--via: Sector 1001 is not in the universe: it has sectors 1 to 1000."},
       {{"trip", "--from", "2", "--to", "9", "--via", "1,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18"},
        "--via: Too many stops: 17 (at most 16)."},
       {{"trip", "--from", "2", "--to", "9", "--via", "12", "--avoid", "447,12"},
@@ -271,7 +271,7 @@ TEST(ReportTripsBadInputTest, StatusTwoTheOptionNamedNothingWritten) {
       {{"trip", "--from", "2", "--via", "9"}, "trip needs --to"},
       {{"distances", "--from", "2", "--avoid", "2,,x"}, "--avoid: Not a sector number: x"},
       {{"distances", "--from", "2", "--avoid", "0"},
-       "--avoid: There is no sector 0: the universe has sectors 1 to 1000."},
+       "--avoid: Sector 0 is not in the universe: it has sectors 1 to 1000."},
       {{"distances", "--reverse=1", "--from", "2"}, "option '--reverse' takes no value"},
   };
   test::TempDir dir;

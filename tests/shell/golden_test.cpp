@@ -43,7 +43,12 @@ const Golden kGolden[] = {
     {"cmd11-batch-file", "11\n\n"},
     {"cmd12-edit-notes", "12\n50\n\n"},
     {"cmd13-bubbles",
-     "13\n5\n\n8\n\x7f" "13\n\n\n" + kPages + "\n\x7f" "13\n5\n3\n\x7f" "13\n50\n\n\x7f"},
+     "13\n5\n\n8\n\n\x7f"
+     "13\n\n\n" +
+         kPages +
+         "\n\x7f"
+         "13\n5\n3\n\x7f"
+         "13\n50\n\n\x7f"},
     {"cmd14-trips",
      "14\n2\n9\n\n\n\n14\n2\n2\n9 500 12\n\ny\n\n14\n2\n2\n9,500,12\n447 777\nn\n\n"
      "14\n100\n200\n\n\n\n14\n1\n1001\n\n14\n1\n500\n33\n33\n\n"},

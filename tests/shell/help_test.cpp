@@ -53,6 +53,15 @@ TEST(HelpTest, LinesFitTheScreenAndNameTheMarks) {
       << all;
 }
 
+// A listing's marks, for ? at its pause, fit the screen and a page of the output window.
+TEST(HelpTest, MarksFitAPage) {
+  for (int number : {2, 3, 4, 6, 9, 10, 13, 14}) {
+    const std::vector<HelpLine> lines = marklines(number);
+    EXPECT_LE(lines.size(), 13u) << number;
+    for (const HelpLine& l : lines) EXPECT_LE(textof(l).size(), 80u) << textof(l);
+  }
+}
+
 TEST(HelpTest, ClassesShowInTheirOwnColours) {
   for (const HelpLine& l : helplines()) {
     if (textof(l).find("1 BBS") == std::string::npos) continue;
@@ -76,6 +85,9 @@ TEST(HelpTest, PagedLikeAListing) {
   showhelp();
   EXPECT_EQ(screen.pages.size(), (count - 1) / 13);
   ASSERT_FALSE(screen.pages.empty());
+  // The first line says how to leave it.
+  EXPECT_EQ(test::pagerows(screen.pages[0], 12, 12),
+            "Help: Esc or q leaves it at once, any other key turns the page");
   EXPECT_NE(screen.pages[0].find("Commands: type the number"), std::string::npos);
   // The last page stays for the caller's pause.
   EXPECT_NE(test::windowtext().find("Port classes"), std::string::npos) << test::windowtext();

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/console/console.h"
+#include "reports/pockets.h"
 #include "shell/commands.h"
 #include "test_util.h"
 
@@ -87,19 +89,21 @@ TEST(MenuTest, BannerUsesItsColours) {
   }
 }
 
-// The commands beyond the frame's twelve stand on the first credit line: number in colour 12, text
-// in colour 3, so that they show at 80x24 too.
+// The commands beyond the frame's twelve and the help stand on the first credit line: number (or
+// key) in colour 12, text in colour 3, so that they show at 80x24 too.
 TEST(MenuTest, CreditLineNamesTheCommandsBeyondTheFrame) {
   std::string row2;
   for (int x = 1; x <= 80; ++x) row2 += static_cast<char>(imagecell(x, 2).ch);
-  for (const std::string entry : {"13 Bubbles", "14 Trips"}) {
+  EXPECT_NE(row2.find("13 Bubbles   14 Trips   ? Help"), std::string::npos) << row2;
+  for (const std::string entry : {"13 Bubbles", "14 Trips", "? Help"}) {
     SCOPED_TRACE(entry);
     const size_t at = row2.find(entry);
     ASSERT_NE(at, std::string::npos) << row2;
     const int x = static_cast<int>(at) + 1;
-    EXPECT_EQ(imagecell(x, 2), (Cell{'1', 12}));
-    EXPECT_EQ(imagecell(x + 1, 2), (Cell{static_cast<uint8_t>(entry[1]), 12}));
-    for (int i = 3; i < static_cast<int>(entry.size()); ++i)
+    const int keylength = static_cast<int>(entry.find(' '));
+    for (int i = 0; i < keylength; ++i)
+      EXPECT_EQ(imagecell(x + i, 2), (Cell{static_cast<uint8_t>(entry[i]), 12}));
+    for (int i = keylength + 1; i < static_cast<int>(entry.size()); ++i)
       EXPECT_EQ(imagecell(x + i, 2).attr, 3) << i;
     EXPECT_EQ(imagecell(x - 1, 2).ch, ' ');
   }
@@ -114,6 +118,41 @@ TEST(MenuTest, FirstCallAddsExitAndRunsStatistics) {
   EXPECT_EQ(cellat(10, 4), (Cell{'E', 3}));
   EXPECT_EQ(cellat(15, 4), (Cell{0xCD, 7}));
   EXPECT_EQ(currentattr() & 15, 7);
+}
+
+// A terminal taller than 25 rows lends the screen its rows where the menu is drawn: the output
+// window reaches the last one and a page of command 2 holds ten entries to each of its rows but
+// the last. 25 rows, as in batch mode, stay as they are; a shorter terminal keeps 25.
+TEST(MenuTest, ATallerTerminalGivesTheOutputWindowItsRows) {
+  struct Case {
+    int rows;    // the terminal's
+    int screen;  // the screen's
+  };
+  std::string ring;
+  for (int k = 1; k <= 1000; ++k)
+    ring += std::to_string(k) + " " + std::to_string(k % 1000 + 1) + "\n";
+  const SectorTable warps = test::makewarps(ring, 1000);
+  for (const Case& c : {Case{24, 25}, Case{25, 25}, Case{43, 43}, Case{60, 60}, Case{300, 200}}) {
+    SCOPED_TRACE(testing::Message() << c.rows << " rows");
+    HeadlessBackend& screen = test::scripted(std::string(20, ' '));
+    screen.rows = c.rows;
+    resetmenu();
+    window(1, 12, 80, 25);
+    cputs("old output");
+    menu();
+    ASSERT_EQ(screenheight(), c.screen);
+    EXPECT_EQ(test::row(4).rfind("╔════ 0  Exit ═", 0), 0u);
+    for (int y = 12; y <= c.screen; ++y) EXPECT_EQ(test::row(y), "") << y;
+    if (c.rows > kMaxScreenHeight) continue;  // room for 1880 entries to a page
+    display_pockets(warps, nullptr);
+    const int lines = c.screen - 12;
+    ASSERT_EQ(screen.pages.size(), static_cast<size_t>((1000 - 1) / (lines * 10)));
+    ASSERT_FALSE(screen.pages.empty());
+    const std::string& first = screen.pages[0];
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), c.screen + 1) << first;
+    EXPECT_NE(test::pagerows(first, 11 + lines, 11 + lines), "") << first;
+    EXPECT_EQ(test::pagerows(first, 12 + lines, 12 + lines), "") << first;
+  }
 }
 
 TEST(MenuTest, LaterCallsReturnTheNumberTyped) {
@@ -143,6 +182,8 @@ TEST(MenuTest, LaterCallsReturnTheNumberTyped) {
       {"h\r   0\r", 0, 3},
       // Esc or q at the help screen's first page pause ends it at once.
       {"?\rq7\r", 7, 1},
+      // F1 shows the help at once and the question comes back with what was typed.
+      {std::string("1\0;q3\r", 6), 13, 1},
   };
   for (const Case& c : cases) {
     HeadlessBackend& screen = test::scripted(c.keys);

@@ -56,7 +56,7 @@ TEST_F(StartupTest, UnknownCommandPausesAndZeroEnds) {
 TEST_F(StartupTest, ReplyWithoutANumberShowsHelpAndOnlyZeroEnds) {
   for (const std::string& reply : std::vector<std::string>{"x", "", "?", "h", {"\0;", 2}}) {
     SCOPED_TRACE(reply);
-    const bool f1 = reply.size() == 2;  // F1 ends the reply by itself
+    const bool f1 = reply.size() == 2;  // F1 shows the help at once, without Enter
     RunResult r = run(" " + reply + (f1 ? "" : "\n") + "   0\n");
     EXPECT_EQ(r.status, 0) << r.err;
     const auto pages = r.pages();

@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "generate.h"
 #include "test_util.h"
@@ -704,17 +705,21 @@ TEST(ImportToolTest, ImportsAndReportsOnStandardOutput) {
   const ToolRun r = runtool(dir.path, {"--sectors=20", "--plots", "g", "s.log", "--", "-odd.log"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(figureof(r.out, "sectors newly explored"), 2);
-  EXPECT_EQ(lineof(r.out, "size"),
-            "size: 20 sectors, from --sectors (start warpnav with --sectors 20)");
+  EXPECT_EQ(lineof(r.out, "size"), "size: 20 sectors, from --sectors");
   const Universe2 got = readback(dir.file("g"), 20);
   EXPECT_EQ(test::warpsof(got.warps, 3), std::vector<int>{1});
-  // Above 1000 sectors warpnav takes the size from the warp file: the summary asks for no option.
+  // Below and above 1000 sectors warpnav takes the size from the warp file: the summary asks for
+  // no option.
   const ToolRun big = runtool(dir.path, {"--sectors=2000", "big", "s.log"});
   EXPECT_EQ(big.status, 0) << big.err;
   EXPECT_EQ(lineof(big.out, "size"), "size: 2000 sectors, from --sectors");
-  const test::RunResult loaded = test::runwarpnav(dir.path, {"big"}, " 0\n");
-  EXPECT_EQ(loaded.status, 0) << loaded.out;
-  EXPECT_NE(loaded.out.find("2000 sectors, from the warp file's length\n"), std::string::npos);
+  for (const auto& [game, size] : {std::pair{"g", "20"}, std::pair{"big", "2000"}}) {
+    const test::RunResult loaded = test::runwarpnav(dir.path, {game}, " 0\n");
+    EXPECT_EQ(loaded.status, 0) << loaded.out;
+    EXPECT_NE(loaded.out.find(std::string(size) + " sectors, from the warp file's length\n"),
+              std::string::npos)
+        << game;
+  }
 }
 
 // No injection: the file size limit makes the temporary file's write fail, for root too.
@@ -820,7 +825,7 @@ TEST(ImportToolTest, TheWorkedExampleOfTheReadme) {
   std::string readme;
   ASSERT_TRUE(readfile(std::string(WARPNAV_SOURCE_DIR) + "/README.md", readme));
   const std::string command = "$ build/warpnav-import /tmp/demo examples/demo-session.log\n";
-  const size_t from = readme.find(command), to = readme.find("$ build/warpnav --sectors 500");
+  const size_t from = readme.find(command), to = readme.find("$ build/warpnav /tmp/demo");
   ASSERT_NE(from, std::string::npos);
   ASSERT_NE(to, std::string::npos);
   std::string shown = readme.substr(from + command.size(), to - from - command.size());

@@ -5,6 +5,7 @@
 
 #include "platform/console/console.h"
 #include "test_util.h"
+#include "ui/pause.h"
 
 namespace warpnav {
 namespace {
@@ -67,11 +68,47 @@ TEST(InputTest, EscCancelsAndTypesNothing) {
   EXPECT_EQ(ngets(), "7") << "the keys after Esc are the next reply's";
 }
 
-TEST(InputTest, FunctionKeyOneAsksForHelpOnlyWhereWanted) {
-  test::scripted(std::string("a\0;b\r\0;", 8));
-  clearline();
-  EXPECT_EQ(ngets(), "ab") << "F1 types nothing at an ordinary question";
-  EXPECT_EQ(ngets(kReplyBuffer, true), "?");
+// F1 at any question, and ? where a number is asked, show the help and the question goes on with
+// what was typed, the output window as it was.
+TEST(InputTest, HelpKeysShowTheHelpAndTheQuestionGoesOn) {
+  struct Case {
+    HelpKey help;
+    std::string keys;
+    std::string reply;
+    int helps;
+  };
+  const Case cases[] = {
+      {HelpKey::f1, std::string("1\0;2\r", 5), "12", 1},
+      {HelpKey::f1, "1?2\r", "1?2", 0},  // free text: ? is typed
+      {HelpKey::number, "1?2\r", "12", 1},
+      {HelpKey::number, std::string("?1\0;2?\r", 7), "12", 3},
+  };
+  int helps = 0;
+  setquestionhelp([&] {
+    ++helps;
+    outputwindow();
+    clrscr();
+    textcolor(4);
+    cputs("the help screen");
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    helps = 0;
+    test::scripted(c.keys);
+    window(1, 12, 80, 25);
+    cputs("the listing");
+    window(1, 1, 80, 25);
+    EXPECT_EQ(prompt("Q: ", kReplyBuffer, c.help), c.reply);
+    EXPECT_EQ(helps, c.helps);
+    EXPECT_EQ(test::row(11), "     Q: " + c.reply + kDots45.substr(0, 2 * (42 - c.reply.size())))
+        << "the question stands as typed";
+    EXPECT_EQ(test::row(12), "the listing") << "the output window came back";
+    EXPECT_EQ(currentattr(), 7);
+  }
+  // Without a help to show, F1 types nothing.
+  setquestionhelp(nullptr);
+  test::scripted(std::string("a\0;b?\r", 6));
+  EXPECT_EQ(prompt("Q: ", kReplyBuffer, HelpKey::number), "ab?");
 }
 
 TEST(InputTest, BackspaceRestoresTheDots) {

@@ -236,9 +236,7 @@ std::string summary(const FollowOptions& o, const MergeState& m, const Totals& t
                    " not fit a universe of " + std::to_string(sectors) + " sectors)"
              : "");
   for (const std::string& line : t.firstrejected) out += "  " + line + "\n";
-  out += "size: " + std::to_string(sectors) + " sectors, " + why;
-  if (sectors < kSectors) out += " (start warpnav with --sectors " + std::to_string(sectors) + ")";
-  out += "\n";
+  out += "size: " + std::to_string(sectors) + " sectors, " + why + "\n";
   figure(out, "writes", t.writes);
   return out;
 }

@@ -321,10 +321,8 @@ ImportResult importlocked(const ImportOptions& opt, WriteFaults* faults, ImportR
                              " not fit a universe of " + std::to_string(n) + " sectors)"
                        : "");
   for (const std::string& line : firstrejected) out += "  " + line + "\n";
-  out += "size: " + std::to_string(n) + " sectors, " + why;
-  // warpnav takes a size above 1000 from the warp file's length; a smaller one needs the option.
-  if (n < kSectors) out += " (start warpnav with --sectors " + std::to_string(n) + ")";
-  out += "\n";
+  // warpnav takes any size from the warp file's length: the summary asks for no option.
+  out += "size: " + std::to_string(n) + " sectors, " + why + "\n";
 
   if (opt.dryrun) {
     out += "dry run: nothing written\n";

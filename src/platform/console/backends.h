@@ -23,7 +23,11 @@ class HeadlessBackend : public ConsoleBackend {
   void waiting(WaitKind kind, const ScreenImage& screen) override;
   void inputended(const ScreenImage& screen) override;
   void report(std::string_view message) override;
+  int screenrows() override { return rows; }
 
+  // The rows the screen takes where the menu is drawn: 25, as in batch mode, unless a test makes
+  // it a taller terminal.
+  int rows = kScreenHeight;
   // Screens written at each pause and at the end of input, as screentext() plus "\f\n", and
   // messages meant for standard error: kept here for the tests unless `echo` is set.
   std::vector<std::string> pages;
@@ -57,7 +61,8 @@ bool writestdout(std::string_view text);
 // error, exit status 1.
 [[noreturn]] void outputlost(int err);
 
-// The screen as batch mode writes it: 25 UTF-8 rows without trailing blanks, then a form feed line.
+// The screen as batch mode writes it: its rows (25 in batch mode) as UTF-8 without trailing blanks,
+// then a form feed line.
 std::string pagetext(const ScreenImage& screen);
 // The same into `out`, whose capacity is kept from page to page.
 void pagetext(const ScreenImage& screen, std::string& out);

@@ -23,6 +23,7 @@ class NullBackend : public ConsoleBackend {
 
 struct ConsoleState {
   ScreenImage cells{};
+  int height = kScreenHeight;
   int left = 1, top = 1, right = kScreenWidth, bottom = kScreenHeight;
   int x = 1, y = 1;  // cursor, window-relative
   uint8_t attr = 7;
@@ -115,6 +116,7 @@ void shutdownconsole() {
 void resetconsole() {
   auto& s = con;
   s.cells.fill(Cell{' ', 7});
+  s.height = kScreenHeight;
   s.left = s.top = 1;
   s.right = kScreenWidth;
   s.bottom = kScreenHeight;
@@ -125,8 +127,22 @@ void resetconsole() {
   s.picture = nullptr;
 }
 
+int screenheight() {
+  return con.height;
+}
+
+void setscreenheight(int rows) {
+  auto& s = con;
+  s.height = std::clamp(rows, kScreenHeight, kMaxScreenHeight);
+  std::fill(s.cells.begin() + kScreenWidth * kScreenHeight, s.cells.end(), Cell{' ', 7});
+  s.left = s.top = 1;
+  s.right = kScreenWidth;
+  s.bottom = s.height;
+  s.x = s.y = 1;
+}
+
 void window(int left, int top, int right, int bottom) {
-  if (left < 1 || top < 1 || right > kScreenWidth || bottom > kScreenHeight || left > right ||
+  if (left < 1 || top < 1 || right > kScreenWidth || bottom > con.height || left > right ||
       top > bottom)
     return;
   auto& s = con;
@@ -328,7 +344,7 @@ void cprintf(const char* format, ...) {
 }
 
 void puttext(int left, int top, int right, int bottom, const uint8_t* image) {
-  if (left < 1 || top < 1 || right > kScreenWidth || bottom > kScreenHeight || left > right ||
+  if (left < 1 || top < 1 || right > kScreenWidth || bottom > con.height || left > right ||
       top > bottom)
     return;
   for (int row = top; row <= bottom; ++row)
@@ -447,7 +463,7 @@ std::string rowtext(int y) {
 
 std::string screentext() {
   std::string out;
-  for (int row = 1; row <= kScreenHeight; ++row) {
+  for (int row = 1; row <= con.height; ++row) {
     out += rowtext(row);
     out += '\n';
   }

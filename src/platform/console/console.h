@@ -13,6 +13,8 @@ namespace warpnav {
 
 inline constexpr int kScreenWidth = 80;
 inline constexpr int kScreenHeight = 25;
+// A taller terminal lends the screen its rows, up to this many.
+inline constexpr int kMaxScreenHeight = 200;
 
 // One screen cell: a code page 437 character and its attribute (fg bits 0-3, bg 4-6, blink 7).
 struct Cell {
@@ -20,7 +22,8 @@ struct Cell {
   uint8_t attr = 7;
   bool operator==(const Cell&) const = default;
 };
-using ScreenImage = std::array<Cell, kScreenWidth * kScreenHeight>;
+// Room for the tallest screen; rows below screenheight() stay blank.
+using ScreenImage = std::array<Cell, kScreenWidth * kMaxScreenHeight>;
 
 // A key from a backend: a character code, or code 0 with a PC scan code for keys without one.
 struct KeyEvent {
@@ -81,6 +84,8 @@ class ConsoleBackend {
   virtual void report(std::string_view message);
   // Gives the terminal back for good; called on every way out.
   virtual void shutdown() {}
+  // The rows the screen may have here: 25, or a taller terminal's rows (at most 200).
+  virtual int screenrows() { return kScreenHeight; }
 
   // A file the user asked for (the print file, a map's PNG) could not be written; reported as it
   // happens, and a batch run then ends with status 1 so that a script sees it.
@@ -92,8 +97,13 @@ ConsoleBackend& setbackend(std::unique_ptr<ConsoleBackend> backend);
 ConsoleBackend& backend();
 // Restores the terminal: shuts the backend down. Safe to call more than once.
 void shutdownconsole();
-// Blank screen, whole-screen window, cursor home, attribute 7; keeps the backend.
+// Blank screen of 25 rows, whole-screen window, cursor home, attribute 7; keeps the backend.
 void resetconsole();
+// The screen's rows now: 25, or more where the terminal lends them.
+int screenheight();
+// Makes the screen `rows` tall (25 to 200): rows below 25 are blanked and the window becomes the
+// whole screen. Called where the menu is drawn, so a command never sees the height change.
+void setscreenheight(int rows);
 
 // conio operations. Coordinates count from 1; window() takes absolute ones, the rest
 // window-relative.
@@ -151,7 +161,7 @@ auto withterminalhandedover(Handback how, F&& run) {
 const ScreenImage& screen();
 Cell cellat(int x, int y);
 int currentattr();
-// The 25 rows as UTF-8 lines, trailing blanks removed, each ending in "\n".
+// The screen's rows as UTF-8 lines, trailing blanks removed, each ending in "\n".
 std::string screentext();
 std::string rowtext(int y);
 

@@ -40,9 +40,9 @@ const std::array<Glyph, 256>& glyphs() {
 void pagetext(const ScreenImage& cells, std::string& out) {
   const auto& table = glyphs();
   // Room for every cell at its widest, a line feed per row and the form feed line.
-  char buf[kScreenHeight * (kScreenWidth * 3 + 1) + 2 + sizeof(Glyph::bytes)];
+  char buf[kMaxScreenHeight * (kScreenWidth * 3 + 1) + 2 + sizeof(Glyph::bytes)];
   char* p = buf;
-  for (int row = 0; row < kScreenHeight; ++row) {
+  for (int row = 0; row < screenheight(); ++row) {
     const Cell* line = &cells[static_cast<size_t>(row * kScreenWidth)];
     int last = kScreenWidth;
     while (last > 0 && (line[last - 1].ch == ' ' || line[last - 1].ch == 0)) --last;

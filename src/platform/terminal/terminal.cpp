@@ -50,6 +50,7 @@ struct TerminalState {
   ScreenImage want{};   // the screen as last presented
   ScreenImage shown{};  // the cells as drawn on the terminal
   bool shownvalid = false;
+  int shownheight = kScreenHeight;  // the screen's rows when the cells were drawn
   int cursorx = 1, cursory = 1;
   std::optional<KeyEvent> buffered;  // a key seen by keywaiting() and not yet taken
   bool gone = false;                 // the terminal has hung up
@@ -76,7 +77,7 @@ int cols() {
   return getmaxx(stdscr);
 }
 ScreenPlace place() {
-  return placescreen(rows(), cols());
+  return placescreen(rows(), cols(), screenheight());
 }
 bool toosmall() {
   return !place().fits;
@@ -186,7 +187,7 @@ void drawcell(int row, int col, Cell cell) {
 void placecursor() {
   const ScreenPlace p = place();
   int x = std::clamp(term.cursorx, 1, kScreenWidth);
-  int y = std::clamp(term.cursory, 1, kScreenHeight);
+  int y = std::clamp(term.cursory, 1, screenheight());
   if (y == p.hidden) ++y;  // a row not shown: the start of the one below stands in
   wmove(stdscr, terminalrow(p, y), p.left + x - 1);
 }
@@ -232,6 +233,9 @@ void drawreport() {
 }
 
 void drawscreen() {
+  // A screen grown or shrunk stands elsewhere: every cell is drawn anew.
+  if (term.shownheight != screenheight()) term.shownvalid = false;
+  term.shownheight = screenheight();
   if (!term.shownvalid) {
     werase(stdscr);
     clearok(curscr, TRUE);
@@ -239,13 +243,13 @@ void drawscreen() {
     term.reportlines = 0;
   }
   const ScreenPlace p = place();
-  for (int y = 1; y <= kScreenHeight; ++y) {
+  for (int y = 1; y <= screenheight(); ++y) {
     const int row = terminalrow(p, y);
     for (int col = 0; col < kScreenWidth; ++col) {
       const int i = (y - 1) * kScreenWidth + col;
       if (term.shownvalid && term.shown[i] == term.want[i]) continue;
       term.shown[i] = term.want[i];
-      if (row >= 0) drawcell(row, p.left + col, term.shown[i]);
+      if (row >= 0 && row < p.rows) drawcell(row, p.left + col, term.shown[i]);
     }
   }
   term.shownvalid = true;
@@ -633,6 +637,9 @@ class TerminalBackend : public ConsoleBackend {
   }
 
   void shutdown() override { release(); }
+  int screenrows() override {
+    return rows() > kScreenHeight ? std::min(rows(), kMaxScreenHeight) : kScreenHeight;
+  }
 
  private:
   // A key went to the console: the messages have been seen.

@@ -156,7 +156,7 @@ CellLook celllook(uint8_t attr, const Palette& p) {
   return look;
 }
 
-ScreenPlace placescreen(int rows, int cols) {
+ScreenPlace placescreen(int rows, int cols, int height) {
   ScreenPlace p;
   p.rows = rows;
   p.cols = cols;
@@ -167,9 +167,11 @@ ScreenPlace placescreen(int rows, int cols) {
     // Row 3, the second credit line, is the row whose loss costs least.
     p.hidden = 3;
     p.shownrows = kScreenHeight - 1;
+  } else if (rows >= height) {
+    p.top = (rows - height) / 2;
+    p.shownrows = height;
   } else {
-    p.top = (rows - kScreenHeight) / 2;
-    p.shownrows = kScreenHeight;
+    p.shownrows = rows;
   }
   return p;
 }

@@ -124,17 +124,19 @@ struct PlainGlyph {
 };
 PlainGlyph plainglyph(uint8_t ch);
 
-// Where the 80x25 screen stands on a terminal of `rows` x `cols`: centred on a bigger one; on
-// one of exactly 24 rows without banner row 3; nowhere (the notice instead) when smaller. The one
-// place that knows the screen's origin: everything drawn in place of the text asks it.
+// Where the screen of `height` rows (25, or more on a taller terminal) stands on a terminal of
+// `rows` x `cols`: centred on a bigger one; on one of exactly 24 rows without banner row 3; from
+// the top, its last rows cut, on one grown shorter than the screen since the menu was drawn;
+// nowhere (the notice instead) when smaller than 80x24. The one place that knows the screen's
+// origin: everything drawn in place of the text asks it.
 struct ScreenPlace {
   bool fits = false;       // false: too small, the notice shows instead
   int rows = 0, cols = 0;  // the terminal's size
   int top = 0, left = 0;   // terminal row and column (from 0) of the screen's cell (1, 1)
   int hidden = 0;          // the screen row (1-25) not shown, 0 when every row shows
-  int shownrows = 0;       // terminal rows the screen takes (25, or 24 with a row hidden)
+  int shownrows = 0;       // terminal rows the screen takes (its height, 24 with a row hidden)
 };
-ScreenPlace placescreen(int rows, int cols);
+ScreenPlace placescreen(int rows, int cols, int height = kScreenHeight);
 // The terminal row (from 0) of screen row `y` (1-25); -1 for the hidden row.
 int terminalrow(const ScreenPlace& place, int y);
 // The screen row (1-25) shown in terminal row `row` (from 0); 0 for a row outside the screen.

@@ -95,7 +95,10 @@ class TerminalTest : public ::testing::Test {
     started_ = true;
     width_ = width;
     height_ = height;
+    screenheight_ = height > 25 ? height : 25;
   }
+  // The menu is drawn again: the screen takes the terminal's rows now.
+  void menudrawn() { screenheight_ = height_ > 25 ? height_ : 25; }
   void resize(int width, int height) {
     tmux("resize-window -x " + std::to_string(width) + " -y " + std::to_string(height));
     width_ = width;
@@ -106,11 +109,12 @@ class TerminalTest : public ::testing::Test {
   std::string capture(bool escapes = false) {
     return tmux(escapes ? "capture-pane -e -p" : "capture-pane -p");
   }
-  // The window row (1-based) where screen row `row` should stand: centred on a bigger window, and
-  // on one of 24 rows without row 3 (0). Rows from 26 on are those below the screen.
+  // The window row (1-based) where screen row `row` should stand: centred on a window bigger than
+  // the screen, from the top on one the screen is taller than, and on one of 24 rows without row
+  // 3 (0). Rows beyond the screen's are those below it.
   int windowrow(int row) const {
     if (height_ == 24) return row < 3 ? row : row == 3 ? 0 : row - 1;
-    return (height_ - 25) / 2 + row;
+    return height_ >= screenheight_ ? (height_ - screenheight_) / 2 + row : row;
   }
   // Screen row `row` as it is now: its window row from the screen's first column on.
   std::string screenrow(const std::vector<std::string>& all, int row) const {
@@ -182,6 +186,9 @@ class TerminalTest : public ::testing::Test {
   bool started_ = false;
   std::string last_;
   int width_ = 80, height_ = 25;
+  // The screen's rows: a terminal taller than 25 rows at the start lends it all of them; a resize
+  // keeps the height until the menu is drawn again.
+  int screenheight_ = 25;
 };
 
 TEST_F(TerminalTest, RunsTheMenuAndGivesTheTerminalBack) {
@@ -257,7 +264,8 @@ TEST_F(TerminalTest, TooSmallWindowShowsNoticeUntilResized) {
   EXPECT_NE(last_.find("Ctrl-C to quit"), std::string::npos) << last_;
   // Keys typed meanwhile are dropped: the first screen still waits for its key afterwards.
   keys("x y");
-  resize(100, 30);
+  // 25 rows: the screen stands in the same place whether the menu was drawn before or after.
+  resize(100, 25);
   ASSERT_TRUE(waitrow(11, "[Press any key]")) << last_;
   EXPECT_EQ(row(4).rfind("╔", 0), 0u) << last_;
 
@@ -281,7 +289,11 @@ TEST_F(TerminalTest, WithoutUnicodeTheFrameUsesLineArt) {
   ASSERT_GE(frame.size(), 80u) << last_;
   EXPECT_EQ(frame.substr(0, 2), "lq") << last_;
   EXPECT_EQ(frame.substr(79, 1), "k") << last_;
-  EXPECT_EQ(last_.find('?'), std::string::npos) << "a byte fell back to '?':\n" << last_;
+  std::string shown = last_;
+  const size_t help = shown.find("? Help");  // the credit line's own
+  ASSERT_NE(help, std::string::npos) << last_;
+  shown.erase(help, 1);
+  EXPECT_EQ(shown.find('?'), std::string::npos) << "a byte fell back to '?':\n" << last_;
   for (unsigned char c : last_) EXPECT_LT(c, 0x80) << last_;
   quitfromfirstpause();
 }
@@ -339,34 +351,44 @@ TEST_F(TerminalTest, EightyByTwentyFourShowsAllButOneBannerRow) {
 }
 
 // On a bigger terminal the screen stands in the middle, and nothing is drawn around it.
-TEST_F(TerminalTest, BiggerTerminalCentresTheScreen) {
+// A terminal taller than 25 rows lends the screen all of them: the frame stands at the top, the
+// output window reaches the last row, and a listing's page fills it (28 rows on 40, not 13).
+TEST_F(TerminalTest, TallerTerminalGivesTheOutputWindowItsRows) {
   start(100, 40);
-  ASSERT_TRUE(waitline(18, "[Press any key]")) << last_;
+  ASSERT_TRUE(waitline(11, "[Press any key]")) << last_;
   std::vector<std::string> ls = lines(last_);
   ASSERT_EQ(ls.size(), 40u) << last_;
   const std::string margin(10, ' ');
-  for (int r = 0; r < 7; ++r) EXPECT_EQ(ls[static_cast<size_t>(r)], "") << "row " << r + 1;
-  EXPECT_NE(ls[7].find("w a r p n a v"), std::string::npos) << last_;
-  EXPECT_NE(ls[9].find("from your own warp"), std::string::npos) << last_;
+  EXPECT_NE(ls[0].find("w a r p n a v"), std::string::npos) << last_;
+  EXPECT_NE(ls[2].find("from your own warp"), std::string::npos) << last_;
   EXPECT_EQ(
-      ls[10], margin + "╔════ 0  Exit " +
-                  [] {
-                    std::string line;
-                    for (int i = 0; i < 65; ++i) line += "═";
-                    return line + "╗";
-                  }())
+      ls[3], margin + "╔════ 0  Exit " +
+                 [] {
+                   std::string line;
+                   for (int i = 0; i < 65; ++i) line += "═";
+                   return line + "╗";
+                 }())
       << last_;
-  EXPECT_EQ(ls[17].rfind(margin + "╚═══╡", 0), 0u) << last_;
-  EXPECT_EQ(ls[18].rfind(margin + "Stats for game T ", 0), 0u) << last_;
-  for (size_t r = 32; r < 40; ++r) EXPECT_EQ(ls[r], "") << "row " << r + 1;
+  EXPECT_EQ(ls[10].rfind(margin + "╚═══╡", 0), 0u) << last_;
+  EXPECT_EQ(ls[11].rfind(margin + "Stats for game T ", 0), 0u) << last_;
   for (const std::string& l : ls) EXPECT_TRUE(l.empty() || l.rfind(margin, 0) == 0) << l;
-  // The cursor stands in the input field as on 80x25: window column 11 + 5, row 18.
+  // The cursor stands in the input field: window column 11 + 5, row 11.
   keys("x");
-  ASSERT_TRUE(waitline(18, "Command:")) << last_;
+  ASSERT_TRUE(waitline(11, "Command:")) << last_;
   keys("4 2");
-  ASSERT_TRUE(waitline(18, "Command: 42")) << last_;
-  EXPECT_EQ(tmux("display -p '#{cursor_x},#{cursor_y}'"), "26,17\n");
-  keys("BSpace BSpace 0 Enter");
+  ASSERT_TRUE(waitline(11, "Command: 42")) << last_;
+  EXPECT_EQ(tmux("display -p '#{cursor_x},#{cursor_y}'"), "26,10\n");
+  // The help screen's first page holds 28 lines, rows 12 to 39.
+  keys("BSpace BSpace ? Enter");
+  ASSERT_TRUE(waitline(11, "[Press any key]")) << last_;
+  ls = lines(last_);
+  ASSERT_EQ(ls.size(), 40u) << last_;
+  EXPECT_NE(ls[11].find("Help: Esc or q leaves it"), std::string::npos) << last_;
+  for (size_t r = 11; r < 39; ++r) EXPECT_NE(ls[r], "") << "row " << r + 1 << ":\n" << last_;
+  EXPECT_EQ(ls[39], "") << last_;
+  keys("Escape");
+  ASSERT_TRUE(waitline(11, "Command:")) << last_;
+  keys("0 Enter");
   ASSERT_TRUE(waitany("EXITED:0")) << last_;
 }
 
@@ -665,6 +687,7 @@ class TerminalMapTest : public TerminalTest {
   }
   void backtomenu() {
     keys("x");
+    menudrawn();
     ASSERT_TRUE(waitrow(11, "Command:")) << last_;
     EXPECT_NE(row(5).find("Display sector information"), std::string::npos) << last_;
     EXPECT_EQ(last_.find(" sectors within "), std::string::npos) << last_;
@@ -883,7 +906,7 @@ TEST_P(TerminalEditorTest, MenuComesBackAtOnceWithTheMessagesWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, TerminalEditorTest,
-                         ::testing::Values(EditorCase{"BelowTheScreen", 30, 26},
+                         ::testing::Values(EditorCase{"OverTheLastRowsOfATallScreen", 30, 29},
                                            EditorCase{"OverTheLastRows", 25, 24}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -923,7 +946,7 @@ TEST_P(TerminalReportTest, MessageShowsUntilTheNextKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, TerminalReportTest,
-                         ::testing::Values(ReportCase{"BelowTheScreen", 30, 26},
+                         ::testing::Values(ReportCase{"OverTheLastRowOfATallScreen", 30, 30},
                                            ReportCase{"OverTheLastRow", 25, 25},
                                            ReportCase{"OverTheLastRowOf24", 24, 25}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -362,6 +362,7 @@ struct PlaceCase {
   int rows, cols;
   bool fits;
   int top, left, hidden;
+  int height = kScreenHeight;  // the screen's rows: more where a taller terminal lent them
 };
 void PrintTo(const PlaceCase& c, std::ostream* os) {
   *os << c.name;
@@ -371,7 +372,7 @@ class ScreenPlaceTest : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(ScreenPlaceTest, CentredOrWithoutRowThreeOrNotAtAll) {
   const PlaceCase& c = GetParam();
-  const ScreenPlace p = placescreen(c.rows, c.cols);
+  const ScreenPlace p = placescreen(c.rows, c.cols, c.height);
   EXPECT_EQ(p.rows, c.rows);
   EXPECT_EQ(p.cols, c.cols);
   ASSERT_EQ(p.fits, c.fits);
@@ -382,11 +383,15 @@ TEST_P(ScreenPlaceTest, CentredOrWithoutRowThreeOrNotAtAll) {
   // Every other row has a terminal row of its own, in order, inside the terminal; and the way
   // back gives the same row.
   int last = -1;
-  for (int y = 1; y <= kScreenHeight; ++y) {
+  for (int y = 1; y <= c.height; ++y) {
     const int row = terminalrow(p, y);
     if (y == c.hidden) {
       EXPECT_EQ(row, -1);
       continue;
+    }
+    if (row >= c.rows) {  // a terminal grown shorter than the screen cuts its last rows
+      EXPECT_GT(y, p.shownrows);
+      break;
     }
     EXPECT_EQ(row, last < 0 ? c.top : last + 1) << "row " << y;
     EXPECT_LT(row, c.rows) << "row " << y;
@@ -399,17 +404,22 @@ TEST_P(ScreenPlaceTest, CentredOrWithoutRowThreeOrNotAtAll) {
   EXPECT_LE(c.left + kScreenWidth, c.cols);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminal, ScreenPlaceTest,
-                         ::testing::Values(PlaceCase{"Exact", 25, 80, true, 0, 0, 0},
-                                           PlaceCase{"TwentyFourRows", 24, 80, true, 0, 0, 3},
-                                           PlaceCase{"TwentyFourRowsWide", 24, 132, true, 0, 26, 3},
-                                           PlaceCase{"OneRowMore", 26, 80, true, 0, 0, 0},
-                                           PlaceCase{"Bigger", 40, 100, true, 7, 10, 0},
-                                           PlaceCase{"OddExtra", 30, 81, true, 2, 0, 0},
-                                           PlaceCase{"Narrow", 30, 79, false, 0, 0, 0},
-                                           PlaceCase{"TwentyThreeRows", 23, 200, false, 0, 0, 0},
-                                           PlaceCase{"Tiny", 0, 0, false, 0, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, ScreenPlaceTest,
+    ::testing::Values(PlaceCase{"Exact", 25, 80, true, 0, 0, 0},
+                      PlaceCase{"TwentyFourRows", 24, 80, true, 0, 0, 3},
+                      PlaceCase{"TwentyFourRowsWide", 24, 132, true, 0, 26, 3},
+                      PlaceCase{"OneRowMore", 26, 80, true, 0, 0, 0},
+                      PlaceCase{"Bigger", 40, 100, true, 7, 10, 0},
+                      PlaceCase{"OddExtra", 30, 81, true, 2, 0, 0},
+                      PlaceCase{"Narrow", 30, 79, false, 0, 0, 0},
+                      PlaceCase{"TwentyThreeRows", 23, 200, false, 0, 0, 0},
+                      PlaceCase{"Tiny", 0, 0, false, 0, 0, 0},
+                      PlaceCase{"TallScreen", 43, 100, true, 0, 10, 0, 43},
+                      PlaceCase{"TallScreenGrown", 60, 132, true, 8, 26, 0, 43},
+                      PlaceCase{"TallScreenShrunk", 30, 100, true, 0, 10, 0, 43},
+                      PlaceCase{"TallScreenOn24", 24, 80, true, 0, 0, 3, 43}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenPlaceReportTest, MessagesGoUnderTheScreenOrOverItsLastRows) {
   struct Case {
