@@ -97,7 +97,7 @@ BENCHMARK(BM_WebLayoutAfterImport)->UseManualTime()->Unit(benchmark::kMillisecon
 // /api/universe's document made, against writing the same bytes plainly into a fresh buffer.
 void BM_WebUniverseJson(benchmark::State& state) {
   const Universes& u = universes();
-  const Layout layout = layoutuniverse(u.after, {20, 5});
+  const Layout layout = layoutuniverse(u.after, {0.05, 5});
   const std::string made = universejson("game", u.after, layout, 1);
   againstfloor(
       state,

@@ -50,7 +50,7 @@ Universe without(const Universe& u, const std::vector<int>& forget) {
 
 TEST(WebLayoutTest, EverySectorIsPlacedInTheFrameAndTheSameUniverseGivesTheSameLayout) {
   const Universe u = generated(2000, 0.6);
-  const LayoutEffort quick{40, 10};
+  const LayoutEffort quick{0.05, 10};
   const Layout a = layoutuniverse(u, quick), b = layoutuniverse(u, quick);
   ASSERT_EQ(a.sectors(), 2000);
   EXPECT_EQ(a.x, b.x);
@@ -64,6 +64,18 @@ TEST(WebLayoutTest, EverySectorIsPlacedInTheFrameAndTheSameUniverseGivesTheSameL
     spread = std::max(spread, std::abs(layoutx(a, s) - layoutx(a, 1)));
   }
   EXPECT_GT(spread, 0.2f) << "the sectors are not spread over the map";
+  // The linked sectors fill the map: a few sectors flung far must not squeeze the others into
+  // its middle (the middle 98% of them span at least half its width and height).
+  std::vector<float> xs, ys;
+  for (int s = 1; s <= 2000; ++s)
+    if (a.linked[static_cast<size_t>(s - 1)])
+      xs.push_back(layoutx(a, s)), ys.push_back(layouty(a, s));
+  ASSERT_GT(xs.size(), 100u);
+  for (std::vector<float>* v : {&xs, &ys}) {
+    std::sort(v->begin(), v->end());
+    const size_t cut = v->size() / 100;
+    EXPECT_GT((*v)[v->size() - 1 - cut] - (*v)[cut], 0.5f) << "the map's middle holds them all";
+  }
 }
 
 // An import that explores 50 more sectors of 20,000: no sector placed before moves more than
@@ -77,9 +89,22 @@ TEST(WebLayoutTest, AnImportOfFiftySectorsMovesNoSectorPlacedBefore) {
     if (getsector(after.warps, s)) forget.push_back(s);
   ASSERT_EQ(forget.size(), 50u);
   const Universe before = without(after, forget);
-  const LayoutEffort quick{60, 30};
+  const LayoutEffort quick{0.1, 30};
   const Layout old = layoutuniverse(before, quick);
   const Layout now = updatelayout(old, after, quick);
+
+  // The mean warp's length on the map before the import: the scale of "beside".
+  double warp = 0;
+  int warps = 0;
+  for (int t = 1; t <= n; ++t)
+    if (const _warp* w = getsector(before.warps, t))
+      for (int k = 0; k < countwarps(*w); ++k, ++warps) {
+        const int u = w->warp[static_cast<size_t>(k)];
+        warp += std::hypot(layoutx(old, t) - layoutx(old, u), layouty(old, t) - layouty(old, u));
+      }
+  ASSERT_GT(warps, 0);
+  warp /= warps;
+  EXPECT_LT(warp, 0.1) << "a warp spans the map: the layout keeps no neighbour near another";
 
   double worst = 0;
   int fresh = 0;
@@ -104,7 +129,7 @@ TEST(WebLayoutTest, AnImportOfFiftySectorsMovesNoSectorPlacedBefore) {
     double mx = 0, my = 0;
     for (int t : near) mx += layoutx(now, t), my += layouty(now, t);
     mx /= double(near.size()), my /= double(near.size());
-    EXPECT_LT(std::hypot(layoutx(now, s) - mx, layouty(now, s) - my), 0.05)
+    EXPECT_LT(std::hypot(layoutx(now, s) - mx, layouty(now, s) - my), 2 * warp)
         << "sector " << s << " is far from its neighbours";
   }
   EXPECT_GT(fresh, 0) << "no forgotten sector was new to the layout: the test shows nothing";
@@ -119,7 +144,7 @@ TEST(WebLayoutTest, TheCacheGivesBackWhatItKeptAndOnlyForItsGameAndSize) {
   EXPECT_NE(path, layoutcachepath("/games/other"));
 
   const Universe u = generated(300, 0.7);
-  const Layout l = layoutuniverse(u, {20, 5});
+  const Layout l = layoutuniverse(u, {0.05, 5});
   ASSERT_TRUE(writelayoutcache(path, "/games/kesrun", l));
   const auto back = readlayoutcache(path, "/games/kesrun", 300);
   ASSERT_TRUE(back);

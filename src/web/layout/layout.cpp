@@ -1,5 +1,6 @@
-// The force layout over igraph: Fruchterman-Reingold with its grid over the graph of the warps,
-// every sector a vertex, the sectors already placed held by bounds equal to their positions.
+// The force layouts over igraph, every sector a vertex of the graph of the warps: DrL for the
+// first layout of the whole universe; Fruchterman-Reingold for an import's new sectors, the
+// sectors already placed held by bounds equal to their positions.
 #include "web/layout/layout.h"
 
 #include <igraph/igraph.h>
@@ -83,12 +84,6 @@ std::vector<uint8_t> linkedof(int n, const std::vector<igraph_integer_t>& ends) 
   return linked;
 }
 
-// The half side of the square the layout keeps to: room for every sector at about one unit
-// apart, as the force layout spaces them.
-double halfside(int n) {
-  return std::sqrt(static_cast<double>(std::max(n, 1)));
-}
-
 // A small offset from a sector's number, the same on every run: two new sectors beside the same
 // neighbours do not start on one spot.
 std::pair<double, double> nudge(int sector) {
@@ -126,6 +121,36 @@ void runlayout(int n, const std::vector<igraph_integer_t>& ends, std::vector<flo
   }
 }
 
+// The first layout: DrL over its schedule shortened to `share`, then scaled so that the mean warp
+// is one unit long, the length the updates' layout keeps to.
+void firstlayout(int n, const std::vector<igraph_integer_t>& ends, std::vector<float>& x,
+                 std::vector<float>& y, double share) {
+  quietigraph();
+  Graph graph(n, ends);
+  Matrix res(n, 2);
+  igraph_layout_drl_options_t o;
+  if (igraph_layout_drl_options_init(&o, IGRAPH_LAYOUT_DRL_DEFAULT) != IGRAPH_SUCCESS)
+    throw std::bad_alloc();
+  for (igraph_integer_t* stage :
+       {&o.init_iterations, &o.liquid_iterations, &o.expansion_iterations, &o.cooldown_iterations,
+        &o.crunch_iterations, &o.simmer_iterations})
+    *stage = std::max<igraph_integer_t>(1, std::llround(static_cast<double>(*stage) * share));
+  // The same universe gives the same layout: the random start is seeded alike every time.
+  igraph_rng_seed(igraph_rng_default(), 31);
+  if (igraph_layout_drl(&graph.g, &res.m, false, &o, nullptr) != IGRAPH_SUCCESS)
+    throw std::bad_alloc();
+  double length = 0;
+  for (size_t e = 0; e + 1 < ends.size(); e += 2)
+    length += std::hypot(MATRIX(res.m, ends[e], 0) - MATRIX(res.m, ends[e + 1], 0),
+                         MATRIX(res.m, ends[e], 1) - MATRIX(res.m, ends[e + 1], 1));
+  const double unit =
+      ends.empty() || length <= 0 ? 1 : length / static_cast<double>(ends.size() / 2);
+  for (int k = 0; k < n; ++k) {
+    x[static_cast<size_t>(k)] = static_cast<float>(MATRIX(res.m, k, 0) / unit);
+    y[static_cast<size_t>(k)] = static_cast<float>(MATRIX(res.m, k, 1) / unit);
+  }
+}
+
 float inframe(double v, double origin, double side) {
   return static_cast<float>(std::clamp((v - origin) / side, 0.0, 1.0));
 }
@@ -140,17 +165,19 @@ Layout layoutuniverse(const Universe& universe, const LayoutEffort& effort) {
   layout.x.assign(size, 0);
   layout.y.assign(size, 0);
   layout.linked = linkedof(n, ends);
-  const double h = halfside(n);
-  const std::vector<double> lo(size, -h), hi(size, h);
-  runlayout(n, ends, layout.x, layout.y, lo, hi, lo, hi, effort.iterations,
-            std::sqrt(static_cast<double>(n)) / 10, false);
-  // The frame: the square around every sector with a margin, kept from now on so that the
-  // positions already given never move on the page.
+  if (n > 0) firstlayout(n, ends, layout.x, layout.y, effort.schedule);
+  // The frame: the square around the linked sectors with a margin, kept from now on so that the
+  // positions already given never move on the page. A sector no warp touches, which the layout
+  // may leave anywhere, is held at the frame's edge until a warp places it.
   float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  if (n > 0) {
-    const auto [xa, xb] = std::minmax_element(layout.x.begin(), layout.x.end());
-    const auto [ya, yb] = std::minmax_element(layout.y.begin(), layout.y.end());
-    x0 = *xa, x1 = *xb, y0 = *ya, y1 = *yb;
+  bool first = true;
+  const bool anylinked =
+      std::any_of(layout.linked.begin(), layout.linked.end(), [](uint8_t l) { return l != 0; });
+  for (size_t k = 0; k < size; ++k) {
+    if (anylinked && !layout.linked[k]) continue;
+    if (first) x0 = x1 = layout.x[k], y0 = y1 = layout.y[k], first = false;
+    x0 = std::min(x0, layout.x[k]), x1 = std::max(x1, layout.x[k]);
+    y0 = std::min(y0, layout.y[k]), y1 = std::max(y1, layout.y[k]);
   }
   const double side = std::max({double(x1 - x0), double(y1 - y0), 1.0}) * 1.04;
   layout.left = (x0 + x1) / 2.0 - side / 2;

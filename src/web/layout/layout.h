@@ -17,15 +17,16 @@ struct Layout {
   int sectors() const { return static_cast<int>(x.size()); }
 };
 
-// How long the force layout runs: the first layout's iterations, and the updates'.
+// How long the force layouts run: the first layout's share of its full schedule (a few seconds
+// at 30,000 sectors), and the updates' iterations.
 struct LayoutEffort {
-  int iterations = 150;
+  double schedule = 0.15;
   int updateiterations = 30;
 };
 
-// The first layout of `universe`: every sector placed by the force layout (with its grid, so
-// that it is quick at 30,000 sectors), the frame fitted around them. The same universe gives the
-// same layout.
+// The first layout of `universe`: every sector placed by a force layout made for large graphs
+// (DrL), which spreads them evenly, in units of the mean warp's length; the frame fitted around
+// the linked sectors. The same universe gives the same layout.
 Layout layoutuniverse(const Universe& universe, const LayoutEffort& effort = {});
 // `before` carried to `universe` (of the same size): every sector linked before stays exactly
 // where it was; a sector linked now and not before is placed at the mean of its placed
