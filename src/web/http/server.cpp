@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -200,9 +201,9 @@ WebServer::WebServer(WebGame& game, ServeOptions options)
     : impl_(std::make_unique<Impl>(game, std::move(options))) {
   Impl& s = *impl_;
   const int threads = s.options.threads;
-  // The library takes the queue it is given and deletes it when it ends.
+  // The library takes the queue it is given as a plain pointer and deletes it when it ends.
   s.server.new_task_queue = [threads] {
-    return new httplib::ThreadPool(static_cast<size_t>(threads));
+    return std::make_unique<httplib::ThreadPool>(static_cast<size_t>(threads)).release();
   };
   // Only SO_REUSEADDR: the library's default adds SO_REUSEPORT, which would let a second server
   // share a port in use instead of moving to the next one.
