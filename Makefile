@@ -46,10 +46,15 @@ check-sanitize: deps
 	@$(call QUIETBUILD,build-asan)
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 scripts/ctest-summary.sh build-asan $(JOBS)
 
+# The C++ benchmarks, then the page's in headless chromium (when node, chromium and the page's
+# modules are there), each against its floor in the same run.
 bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DWARPNAV_BENCH=ON -DWARPNAV_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
-	@cmake --build build-bench -j$(JOBS) --target warpnav_bench
+	@cmake --build build-bench -j$(JOBS) --target warpnav_bench warpnav-web warpnav-gen
 	@build-bench/warpnav_bench --benchmark_min_time=0.2
+	@if command -v node >/dev/null && command -v chromium >/dev/null && [ -d web/node_modules ]; then \
+	  cd web && WARPNAV_WEB=$(CURDIR)/build-bench/warpnav-web WARPNAV_GEN=$(CURDIR)/build-bench/warpnav-gen node bench/run.mjs; \
+	else echo "bench: the page's benchmark needs node, chromium and web/node_modules: skipped"; fi
 
 FUZZ_SECONDS ?= 60
 fuzz:
