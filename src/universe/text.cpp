@@ -62,25 +62,56 @@ DataFile::~DataFile() {
   if (fd >= 0) ::close(fd);
 }
 
-void opendata(const std::string& path, DataFile& file) {
+namespace {
+
+FileStamp stampof(const struct stat& st) {
+  // A pipe or device has no content to compare: reading it again would wait for a writer.
+  if (!S_ISREG(st.st_mode))
+    return FileStamp{true, static_cast<unsigned long long>(st.st_dev),
+                     static_cast<unsigned long long>(st.st_ino)};
+  return FileStamp{true,
+                   static_cast<unsigned long long>(st.st_dev),
+                   static_cast<unsigned long long>(st.st_ino),
+                   static_cast<long long>(st.st_size),
+                   static_cast<long long>(st.st_mtim.tv_sec),
+                   static_cast<long long>(st.st_mtim.tv_nsec),
+                   true};
+}
+
+}  // namespace
+
+FileStamp stampfile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return stampof(st);
+}
+
+void opendata(const std::string& path, DataFile& file, bool pipes) {
   // Looked at before it is opened, since opening a device may already act on it; looked at again
   // once open, in case the name was changed over in between.
   auto irregular = [](const struct stat& st) {
     return !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode);
   };
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && irregular(st)) {
-    file.irregular = true;
-    return;
+  if (::stat(path.c_str(), &st) == 0) {
+    file.stamp = stampof(st);
+    if (irregular(st)) {
+      file.irregular = true;
+      return;
+    }
+    if (!pipes && S_ISFIFO(st.st_mode)) return;
   }
   int fd;
-  while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) < 0 && errno == EINTR) {
+  while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (pipes ? 0 : O_NONBLOCK))) <
+             0 &&
+         errno == EINTR) {
   }
   if (fd < 0) return;
   const bool looked = ::fstat(fd, &st) == 0;
-  if (looked && irregular(st)) {
+  if (looked) file.stamp = stampof(st);
+  if (looked && (irregular(st) || (!pipes && S_ISFIFO(st.st_mode)))) {
     ::close(fd);
-    file.irregular = true;
+    file.irregular = irregular(st);
     return;
   }
   if (looked && S_ISREG(st.st_mode)) file.size = static_cast<long long>(st.st_size);
@@ -206,6 +237,7 @@ bool PieceReader::fill() {
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) error_ = true;
       n = got > 0 ? static_cast<size_t>(got) : 0;
+      if (kept_) kept_->append(at, n);
       if (left_ > 0) left_ = std::max(0LL, left_ - static_cast<long long>(n));
     } else {
       n = std::min(chunk_, rest_.size());
@@ -279,6 +311,17 @@ long leadingnumber(std::string_view line) {
   return v;
 }
 
+long countsectorlines(PieceReader& pieces, long limit) {
+  long lines = 0;
+  std::string_view piece;
+  while (lines <= limit && pieces.next(piece))
+    if (piece.size() >= 3) {
+      if (leadingnumber(piece) != lines + 1) break;
+      ++lines;
+    }
+  return lines;
+}
+
 bool countsectorlines(const std::string& path, long limit, long& lines) {
   lines = 0;
   DataFile file;
@@ -288,12 +331,7 @@ bool countsectorlines(const std::string& path, long limit, long& lines) {
     return false;
   }
   PieceReader pieces(file.fd, PieceReader::kChunk, file.size);
-  std::string_view piece;
-  while (lines <= limit && pieces.next(piece))
-    if (piece.size() >= 3) {
-      if (leadingnumber(piece) != lines + 1) break;
-      ++lines;
-    }
+  lines = countsectorlines(pieces, limit);
   return !pieces.failed();
 }
 

@@ -195,9 +195,10 @@ LoadResult parsewarps(std::string_view raw, SectorTable& list, int sectors,
 }
 
 LoadResult readwarps(const std::string& universe, SectorTable& list, int sectors,
-                     std::vector<SkippedLine>* skipped) {
+                     std::vector<SkippedLine>* skipped, FileStamp* stamp) {
   DataFile file;
   opendata(universe, file);
+  if (stamp) *stamp = file.stamp;
   if (file.fd >= 0) {
     PieceReader lines(file.fd, PieceReader::kChunk, file.size);
     LoadResult r = parsewarps(lines, list, sectors, universe, skipped);

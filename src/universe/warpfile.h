@@ -16,8 +16,9 @@ namespace warpnav {
 // is a device, 255 when it is out of order, corrupt or ends too early. With `skipped`, every line
 // skipped or read only in part (short lines, extra or unreadable words, more than 7 warps) is
 // added there with what the reader made of it.
+// With `stamp`, the file's stamp as it was opened is put there.
 LoadResult readwarps(const std::string& universe, SectorTable& list, int sectors = kSectors,
-                     std::vector<SkippedLine>* skipped = nullptr);
+                     std::vector<SkippedLine>* skipped = nullptr, FileStamp* stamp = nullptr);
 // The reader's core over the file's line pieces; `filename` only names the file in messages.
 LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
                       const std::string& filename, std::vector<SkippedLine>* skipped = nullptr);
