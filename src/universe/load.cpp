@@ -155,21 +155,19 @@ namespace {
 LoadResult loadsteps(const GameFiles& files, Universe& u, int sectors, const LoadProgress& progress,
                      std::vector<SkippedLine>* skipped, FilesStamp& stamps,
                      std::array<bool, 3>& stamped) {
-  // Without a size, a regular warp file's sector lines are counted first, and the bytes that
-  // count read, which hold every line the reader takes at that size, are what is loaded. A pipe
-  // is read in its turn, at the default size, as before.
+  // Without a size, a regular warp file is read first, its sector lines sizing the universe in
+  // the same pass (parsewarpssized); what that pass leaves to the plain reader, and a pipe, are
+  // read in their turn at the size a count of the lines gives, as before.
   DataFile warpfile;
-  std::string warpbytes;
+  SectorTable warps;
   bool warpsread = false;
   if (sectors <= 0) {
-    opendata(files.warps, warpfile, false);
+    if (!skipped) opendata(files.warps, warpfile, false);
     if (warpfile.fd >= 0 && warpfile.size >= 0) {
-      // Room for the largest universe's file at once, not for a file of any length.
-      warpbytes.reserve(static_cast<size_t>(std::min(warpfile.size, 1LL << 20)));
+      // Every line holds 4 characters at least ("1 0" and its line feed).
+      warps.reserve(static_cast<size_t>(std::min<long long>(warpfile.size / 4 + 1, kMaxSectors)));
       PieceReader pieces(warpfile.fd, PieceReader::kChunk, warpfile.size);
-      pieces.keep(&warpbytes);
-      sectors = sizefromlines(countsectorlines(pieces, kMaxSectors));
-      warpsread = !pieces.failed();
+      warpsread = parsewarpssized(pieces, warps, sectors);
     }
     if (!warpsread) {
       // Not a regular file, or not readable: sized as choosegame sizes it.
@@ -189,7 +187,7 @@ LoadResult loadsteps(const GameFiles& files, Universe& u, int sectors, const Loa
   step(LoadStep::warps);
   stamped[0] = true;
   if (warpsread) {
-    r = parsewarps(warpbytes, u.warps, sectors, files.warps, skipped);
+    u.warps = std::move(warps);
     stamps[0] = warpfile.stamp;
   } else {
     r = readwarps(files.warps, u.warps, sectors, skipped, &stamps[0]);
@@ -253,18 +251,18 @@ LoadResult loadlocked(const GameFiles& files, Universe& universe, int sectors,
     if (skipped) skipped->clear();
     r = loaduniverse(files, universe, size, {}, skipped, &stamp);
   }
-  const std::string name = printablename(game);
+  auto name = [&game] { return printablename(game); };
   if (locked == LockResult::timedout) {
     const int seconds = (waitms + 999) / 1000;
-    notices += "An import of " + name + " seems stuck: " + printablename(lockpath(game)) +
+    notices += "An import of " + name() + " seems stuck: " + printablename(lockpath(game)) +
                " was held for " + std::to_string(seconds) +
                (seconds == 1 ? " second" : " seconds") + ", so the files were read anyway.\n";
   } else if (locked == LockResult::failed)
     notices += error + "; the files were read without it.\n";
   if (pathexists(journalpath(game)))
-    notices += "An import of " + name +
+    notices += "An import of " + name() +
                " was interrupted: the warp and port files may not match. Running warpnav-import " +
-               name + " finishes it.\n";
+               name() + " finishes it.\n";
   return r;
 }
 

@@ -237,7 +237,6 @@ bool PieceReader::fill() {
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) error_ = true;
       n = got > 0 ? static_cast<size_t>(got) : 0;
-      if (kept_) kept_->append(at, n);
       if (left_ > 0) left_ = std::max(0LL, left_ - static_cast<long long>(n));
     } else {
       n = std::min(chunk_, rest_.size());
@@ -311,17 +310,6 @@ long leadingnumber(std::string_view line) {
   return v;
 }
 
-long countsectorlines(PieceReader& pieces, long limit) {
-  long lines = 0;
-  std::string_view piece;
-  while (lines <= limit && pieces.next(piece))
-    if (piece.size() >= 3) {
-      if (leadingnumber(piece) != lines + 1) break;
-      ++lines;
-    }
-  return lines;
-}
-
 bool countsectorlines(const std::string& path, long limit, long& lines) {
   lines = 0;
   DataFile file;
@@ -331,7 +319,12 @@ bool countsectorlines(const std::string& path, long limit, long& lines) {
     return false;
   }
   PieceReader pieces(file.fd, PieceReader::kChunk, file.size);
-  lines = countsectorlines(pieces, limit);
+  std::string_view piece;
+  while (lines <= limit && pieces.next(piece))
+    if (piece.size() >= 3) {
+      if (leadingnumber(piece) != lines + 1) break;
+      ++lines;
+    }
   return !pieces.failed();
 }
 

@@ -110,9 +110,6 @@ class PieceReader {
   }
   // True when a read error ended the text before the caller had all it asked for.
   bool failed() const { return failed_; }
-  // Every byte read from the file from now on is appended to `bytes` too, so that what was read
-  // can be read again from memory (PieceReader over `bytes` gives the same pieces).
-  void keep(std::string* bytes) { kept_ = bytes; }
 
  private:
   bool fill();
@@ -126,7 +123,6 @@ class PieceReader {
   bool ended_ = false;  // no byte comes after end_: end of file, a Ctrl-Z or a read error
   bool error_ = false;  // a read error came
   bool failed_ = false;
-  std::string* kept_ = nullptr;
 };
 
 // The lines a reader of the data files counts in `path`: its line pieces of 3 characters or more,
@@ -137,8 +133,6 @@ bool countdatalines(const std::string& path, long limit, long& lines);
 // first on, the k-th holding sector k, up to the first that does not; what follows is not read.
 // Stops once `limit` is passed. False, with errno set, as countdatalines.
 bool countsectorlines(const std::string& path, long limit, long& lines);
-// The same over the pieces of an open data file.
-long countsectorlines(PieceReader& pieces, long limit);
 
 // The standard decimal conversion: leading blanks and a sign, digits up to the first other
 // character, no digits gives 0. The value saturates instead of overflowing.
