@@ -35,16 +35,14 @@ bool exists(const std::string& path) {
 // NAME + ext as typed if that exists, else with the extension in upper case, else with the base
 // name in upper case too; the directory part always stays as typed.
 std::string findfile(const std::string& name, std::string_view ext) {
+  std::string typed = name + std::string(ext);
+  if (exists(typed)) return typed;  // the usual case: the other names are not made
   const size_t slash = name.rfind('/');
   const size_t base = slash == std::string::npos ? 0 : slash + 1;
-  const std::string candidates[] = {
-      name + std::string(ext),
-      name + uppercase(ext),
-      name.substr(0, base) + uppercase(name.substr(base)) + uppercase(ext),
-  };
-  for (const auto& c : candidates)
+  for (std::string c : {name + uppercase(ext),
+                        name.substr(0, base) + uppercase(name.substr(base)) + uppercase(ext)})
     if (exists(c)) return c;
-  return candidates[0];
+  return typed;
 }
 
 // The sectors the warp file holds, as its reader reads them (countsectorlines), stopping once
