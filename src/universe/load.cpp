@@ -168,7 +168,8 @@ LoadResult loadsteps(const GameFiles& files, Universe& u, int sectors, const Loa
       warpsread = parsewarpssized(pieces, warps, sectors);
     }
     if (!warpsread) {
-      // Not a regular file, or not readable: sized as choosegame sizes it.
+      // Skipped lines asked for, a pipe, or a file that pass leaves to the plain reader: sized
+      // as choosegame sizes it, from a count of its own.
       sectors = sizefromlines(countlines(files.warps, kMaxSectors));
     }
   }

@@ -16,8 +16,8 @@ namespace {
 // The notes of the file's bytes `text`, which become the list's block of texts: each note is
 // where its text stands in it, so nothing is copied. With `skipped`, the lines that name no
 // sector or one beyond the universe, and the pieces of longer lines, are added there.
-NoteList takenotes(std::string text, std::vector<SkippedLine>* skipped, const std::string& filename,
-                   int sectors) {
+NoteList takenotes(std::string text, std::vector<SkippedLine>* skipped,
+                   const std::string& filename, int sectors) {
   makedostext(text);
   // A Linux editor writes UTF-8; the notes are code page 437 like every text on the screen.
   makecp437text(text);
@@ -38,8 +38,8 @@ NoteList takenotes(std::string text, std::vector<SkippedLine>* skipped, const st
       if (sector < 1)
         tally.skip(line, kept + "a note of no sector");
       else if (sector > sectors)
-        tally.skip(line,
-                   kept + "a note of sector " + std::to_string(sector) + ", beyond the universe");
+        tally.skip(line, kept + "a note of sector " + std::to_string(sector) +
+                             ", beyond the universe");
       else if (tally.continued())
         tally.skip(line, kept + "a note of sector " + std::to_string(sector));
     }

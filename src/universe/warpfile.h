@@ -22,15 +22,15 @@ LoadResult readwarps(const std::string& universe, SectorTable& list, int sectors
 // The reader's core over the file's line pieces; `filename` only names the file in messages.
 LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
                       const std::string& filename, std::vector<SkippedLine>* skipped = nullptr);
+// The same over the file's bytes.
+LoadResult parsewarps(std::string_view raw, SectorTable& list, int sectors,
+                      const std::string& filename, std::vector<SkippedLine>* skipped = nullptr);
 // The reader's core without a size: reads the file's sector lines as countsectorlines counts
 // them, and `sectors` gets their number, in one pass. True when that read is the whole answer:
 // `list` then holds what parsewarps gives at that size. False where parsewarps at the size
 // countsectorlines gives has more to say (no sector line, more than the largest universe, a
 // warp outside it, a read error): `list` is then to be read again that way.
 bool parsewarpssized(PieceReader& lines, SectorTable& list, int& sectors);
-// The same over the file's bytes.
-LoadResult parsewarps(std::string_view raw, SectorTable& list, int sectors,
-                      const std::string& filename, std::vector<SkippedLine>* skipped = nullptr);
 // Sets every explored sector's incoming count and sorts every warp list ascending.
 void setupwarpsin(SectorTable& w);
 // The comparison of two sector numbers that orders the lists, ascending (qsort's form).
