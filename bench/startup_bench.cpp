@@ -144,8 +144,8 @@ BENCHMARK(BM_Startup)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Start-up in the process as warpnav runs it: the size from the warp file's length (no
-// --sectors), then the load under the game's lock with the files' stamps taken.
+// Start-up in the process as warpnav runs it: the game's files, then the load under the game's
+// lock, sized by the warp file's sector lines (no --sectors), with the files' stamps taken.
 void BM_StartupLocked(benchmark::State& state) {
   GeneratorOptions o;
   o.sectors = static_cast<int>(state.range(0));
@@ -153,12 +153,12 @@ void BM_StartupLocked(benchmark::State& state) {
   againstfloor(
       state,
       [&] {
-        const GameChoice game = choosegame(base, 0);
+        const GameChoice game = choosefiles(base, 0);
         Universe u;
         std::string notices;
         FilesStamp stamp;
         if (!loadlocked(game.files, u, game.sectors, {}, notices, stamp).ok() ||
-            game.sectors != o.sectors)
+            u.warps.size() != static_cast<size_t>(o.sectors))
           state.SkipWithError("the load failed");
         benchmark::DoNotOptimize(u.ports.root);
       },

@@ -35,7 +35,12 @@ int loadsession(Session& session, int sectors, const std::string& sizenote, std:
   std::string told;
   LoadResult r = loadlocked(
       session.files, session.universe, sectors,
-      [](LoadStep step) {
+      [&](LoadStep step, int read) {
+        // The size the warp file gave is known before the first file is read.
+        if (step == LoadStep::ports && sectors <= 0) {
+          session.sectors = read;
+          if (const std::string note = warpnav::sizenote(read); !note.empty()) out(note + "\n");
+        }
         static constexpr const char* kWords[] = {"Ports...", "warps...", "setup...", "notes.\n"};
         out(kWords[static_cast<int>(step)]);
       },
@@ -68,10 +73,11 @@ int run(int argc, char** argv) {
     return line.status;
   }
   Session session;
-  GameChoice game = choosegame(line.options.game, line.options.sectors);
+  // The size, when not given, comes with the load's one read of the warp file.
+  GameChoice game = choosefiles(line.options.game, line.options.sectors);
   // Started beside a follower that has not written yet: the files are waited for, in a terminal.
   if (::isatty(STDIN_FILENO) && filescoming(game.files) && waitforfiles(game.files, STDIN_FILENO))
-    game = choosegame(line.options.game, line.options.sectors);
+    game = choosefiles(line.options.game, line.options.sectors);
   session.files = game.files;
 
   session.reload = line.options.reload;

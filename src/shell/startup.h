@@ -11,7 +11,9 @@
 namespace warpnav {
 
 // Loads the universe of `session.files` under the game's lock, writing the progress words to
-// standard output (after `sizenote` on a line of its own, when there is one). Returns 0, or the
+// standard output (after `sizenote` on a line of its own, when there is one). `sectors` 0 takes
+// the size from the warp file as it is read (choosefiles), and its note is written in the same
+// place; `session.sectors` gets the size read at. Returns 0, or the
 // exit status after writing the failure's message; `notices` gets what the user is to be told
 // once the screen is up (an import stuck or interrupted).
 int loadsession(Session& session, int sectors = kSectors, const std::string& sizenote = {},

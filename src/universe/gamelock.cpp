@@ -34,8 +34,14 @@ mode_t lockmode(const std::string& game) {
 int openregular(const std::string& path, int flags, mode_t mode, std::string& error) {
   const std::string notregular = printablename(path) + " is not a regular file";
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    error = notregular;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      error = notregular;
+      return -1;
+    }
+  } else if (errno == ENOENT && !(flags & O_CREAT)) {
+    // Nothing to open (errno stays ENOENT); a lock file made just now is seen by the caller's
+    // later look (see loadlocked).
     return -1;
   }
   const int fd = ::open(path.c_str(), flags | O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -34,16 +35,14 @@ bool exists(const std::string& path) {
 // NAME + ext as typed if that exists, else with the extension in upper case, else with the base
 // name in upper case too; the directory part always stays as typed.
 std::string findfile(const std::string& name, std::string_view ext) {
+  std::string typed = name + std::string(ext);
+  if (exists(typed)) return typed;  // the usual case: the other names are not made
   const size_t slash = name.rfind('/');
   const size_t base = slash == std::string::npos ? 0 : slash + 1;
-  const std::string candidates[] = {
-      name + std::string(ext),
-      name + uppercase(ext),
-      name.substr(0, base) + uppercase(name.substr(base)) + uppercase(ext),
-  };
-  for (const auto& c : candidates)
+  for (std::string c : {name + uppercase(ext),
+                        name.substr(0, base) + uppercase(name.substr(base)) + uppercase(ext)})
     if (exists(c)) return c;
-  return candidates[0];
+  return typed;
 }
 
 // The sectors the warp file holds, as its reader reads them (countsectorlines), stopping once
@@ -85,6 +84,12 @@ std::string nogamehint(const GameFiles& files) {
          "  warpnav-import " + name + " LOG...   (the README's \"Getting your data in\")\n";
 }
 
+// The size a warp file of `lines` sector lines (countlines) gives: a file of sector lines in
+// order and then something else (or nothing) holds as many sectors as it has such lines.
+int sizefromlines(long lines) {
+  return lines >= 1 && lines <= kMaxSectors ? static_cast<int>(lines) : kSectors;
+}
+
 bool endswithnocase(const std::string& text, std::string_view end) {
   return text.size() >= end.size() &&
          uppercase(text.substr(text.size() - end.size())) == uppercase(end);
@@ -109,15 +114,23 @@ GameChoice choosegame(const std::string& typed, int sectors) {
     c.sectors = sectors;
     return c;
   }
-  // The default size is said by nobody; a file of sector lines in order and then something
-  // else (or nothing) holds as many sectors as it has such lines.
-  const long lines = countlines(c.files.warps, kMaxSectors);
-  if (lines >= 1 && lines <= kMaxSectors && lines != kSectors) {
-    c.sectors = static_cast<int>(lines);
-    c.sizenote = std::to_string(lines) + (lines == 1 ? " sector" : " sectors") +
-                 ", from the warp file's length";
-  }
+  c.sectors = sizefromlines(countlines(c.files.warps, kMaxSectors));
+  c.sizenote = sizenote(c.sectors);
   return c;
+}
+
+GameChoice choosefiles(const std::string& typed, int sectors) {
+  GameChoice c;
+  c.files = gamefiles(gamename(typed));
+  c.sectors = sectors > 0 ? sectors : 0;
+  return c;
+}
+
+std::string sizenote(int sectors) {
+  // The default size is said by nobody.
+  if (sectors == kSectors) return {};
+  return std::to_string(sectors) + (sectors == 1 ? " sector" : " sectors") +
+         ", from the warp file's length";
 }
 
 std::string GameFiles::mappicture(int sector, int distance) const {
@@ -134,56 +147,85 @@ std::string gamebasename(const std::string& name) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-LoadResult loaduniverse(const GameFiles& files, Universe& u, int sectors,
-                        const std::function<void(LoadStep)>& progress,
-                        std::vector<SkippedLine>* skipped) {
+namespace {
+
+// loaduniverse's steps; `stamps[k]` is set once reader k (warps, ports, notes) has opened its file.
+LoadResult loadsteps(const GameFiles& files, Universe& u, int sectors, const LoadProgress& progress,
+                     std::vector<SkippedLine>* skipped, FilesStamp& stamps,
+                     std::array<bool, 3>& stamped) {
+  // Without a size, a regular warp file is read first, its sector lines sizing the universe in
+  // the same pass (parsewarpssized); what that pass leaves to the plain reader, and a pipe, are
+  // read in their turn at the size a count of the lines gives, as before.
+  DataFile warpfile;
+  SectorTable warps;
+  bool warpsread = false;
+  if (sectors <= 0) {
+    if (!skipped) opendata(files.warps, warpfile, false);
+    if (warpfile.fd >= 0 && warpfile.size >= 0) {
+      // Every line holds 4 characters at least ("1 0" and its line feed).
+      warps.reserve(static_cast<size_t>(std::min<long long>(warpfile.size / 4 + 1, kMaxSectors)));
+      PieceReader pieces(warpfile.fd, PieceReader::kChunk, warpfile.size);
+      warpsread = parsewarpssized(pieces, warps, sectors);
+    }
+    if (!warpsread) {
+      // Skipped lines asked for, a pipe, or a file that pass leaves to the plain reader: sized
+      // as choosegame sizes it, from a count of its own.
+      sectors = sizefromlines(countlines(files.warps, kMaxSectors));
+    }
+  }
   auto step = [&](LoadStep s) {
-    if (progress) progress(s);
+    if (progress) progress(s, sectors);
   };
   u.backwards.reset();  // of the warps read before, if any
   step(LoadStep::ports);
-  LoadResult r = readports(files.ports, u.ports, sectors, skipped);
+  stamped[1] = true;
+  LoadResult r = readports(files.ports, u.ports, sectors, skipped, &stamps[1]);
   if (r.status == 1 && !exists(files.ports)) r.message += nogamehint(files);
   if (!r.ok()) return r;
   u.ports.root = balanced_tree(u.ports.root);
   step(LoadStep::warps);
-  r = readwarps(files.warps, u.warps, sectors, skipped);
+  stamped[0] = true;
+  if (warpsread) {
+    u.warps = std::move(warps);
+    stamps[0] = warpfile.stamp;
+  } else {
+    r = readwarps(files.warps, u.warps, sectors, skipped, &stamps[0]);
+  }
   if (r.beyond) r.message += sectorshint(files.warps, sectors);
   if (r.early) r.message += earlyhint(files.warps);
   if (!r.ok()) return r;
   step(LoadStep::setup);
   setupwarpsin(u.warps);
   step(LoadStep::notes);
-  u.notes = readnotes(files.notes, skipped, sectors);
+  stamped[2] = true;
+  u.notes = readnotes(files.notes, skipped, sectors, &stamps[2]);
   return {};
 }
 
-FilesStamp stampfiles(const GameFiles& files) {
-  FilesStamp out;
-  const std::string* paths[] = {&files.warps, &files.ports, &files.notes};
-  for (size_t k = 0; k < out.size(); ++k) {
-    struct stat st {};
-    if (::stat(paths[k]->c_str(), &st) != 0) continue;
-    // A pipe or device has no content to compare: reading it again would wait for a writer.
-    if (!S_ISREG(st.st_mode)) {
-      out[k] = FileStamp{true, static_cast<unsigned long long>(st.st_dev),
-                         static_cast<unsigned long long>(st.st_ino)};
-      continue;
-    }
-    out[k] = FileStamp{true,
-                       static_cast<unsigned long long>(st.st_dev),
-                       static_cast<unsigned long long>(st.st_ino),
-                       static_cast<long long>(st.st_size),
-                       static_cast<long long>(st.st_mtim.tv_sec),
-                       static_cast<long long>(st.st_mtim.tv_nsec),
-                       true};
+}  // namespace
+
+LoadResult loaduniverse(const GameFiles& files, Universe& u, int sectors,
+                        const LoadProgress& progress, std::vector<SkippedLine>* skipped,
+                        FilesStamp* stamp) {
+  FilesStamp stamps;
+  std::array<bool, 3> stamped{};
+  LoadResult r = loadsteps(files, u, sectors, progress, skipped, stamps, stamped);
+  if (stamp) {
+    // The stamps the readers took as they opened the files, a look now at those not reached.
+    const std::string* paths[] = {&files.warps, &files.ports, &files.notes};
+    for (size_t k = 0; k < stamps.size(); ++k)
+      (*stamp)[k] = stamped[k] ? stamps[k] : stampfile(*paths[k]);
   }
-  return out;
+  return r;
+}
+
+FilesStamp stampfiles(const GameFiles& files) {
+  return {stampfile(files.warps), stampfile(files.ports), stampfile(files.notes)};
 }
 
 LoadResult loadlocked(const GameFiles& files, Universe& universe, int sectors,
-                      const std::function<void(LoadStep)>& progress, std::string& notices,
-                      FilesStamp& stamp, int waitms, std::vector<SkippedLine>* skipped) {
+                      const LoadProgress& progress, std::string& notices, FilesStamp& stamp,
+                      int waitms, std::vector<SkippedLine>* skipped) {
   const std::string& game = files.name;
   LockWait wait;
   wait.timeoutms = waitms;
@@ -194,27 +236,32 @@ LoadResult loadlocked(const GameFiles& files, Universe& universe, int sectors,
   // No lock file: no import has ever run here. One that begins while the files are read makes
   // it first, so its appearance afterwards means the read is done again under the lock.
   const bool nolockfile = locked == LockResult::nofile;
-  stamp = stampfiles(files);
-  LoadResult r = loaduniverse(files, universe, sectors, progress, skipped);
+  int size = sectors;
+  LoadResult r = loaduniverse(
+      files, universe, sectors,
+      [&](LoadStep step, int read) {
+        size = read;
+        if (progress) progress(step, read);
+      },
+      skipped, &stamp);
   if (nolockfile && pathexists(lockpath(game))) {
     locked = lockgame(game, LockKind::shared, wait, false, lock, error);
-    stamp = stampfiles(files);
     universe = Universe{};
     if (skipped) skipped->clear();
-    r = loaduniverse(files, universe, sectors, {}, skipped);
+    r = loaduniverse(files, universe, size, {}, skipped, &stamp);
   }
-  const std::string name = printablename(game);
+  auto name = [&game] { return printablename(game); };
   if (locked == LockResult::timedout) {
     const int seconds = (waitms + 999) / 1000;
-    notices += "An import of " + name + " seems stuck: " + printablename(lockpath(game)) +
+    notices += "An import of " + name() + " seems stuck: " + printablename(lockpath(game)) +
                " was held for " + std::to_string(seconds) +
                (seconds == 1 ? " second" : " seconds") + ", so the files were read anyway.\n";
   } else if (locked == LockResult::failed)
     notices += error + "; the files were read without it.\n";
   if (pathexists(journalpath(game)))
-    notices += "An import of " + name +
+    notices += "An import of " + name() +
                " was interrupted: the warp and port files may not match. Running warpnav-import " +
-               name + " finishes it.\n";
+               name() + " finishes it.\n";
   return r;
 }
 

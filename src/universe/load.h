@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "universe/text.h"
 #include "universe/universe.h"
 
 namespace warpnav {
@@ -67,42 +68,42 @@ struct GameChoice {
 // is then refused by the reader, so a cut-off file is never read as a smaller game unawares.
 // Every program that reads a game calls this with its command line's name and --sectors.
 GameChoice choosegame(const std::string& typed, int sectors);
+// The same without the read of the warp file: without --sectors, `sectors` is 0, for the load to
+// take the size from the warp file as it reads it (loaduniverse); `sizenote` is then empty.
+GameChoice choosefiles(const std::string& typed, int sectors);
+// The line start-up prints for a universe of `sectors` sized by the warp file (GameChoice).
+std::string sizenote(int sectors);
 
 // The steps of a load, announced before each one (start-up writes its progress words there).
 enum class LoadStep { ports, warps, setup, notes };
 
 // Reads the port file and balances the tree, reads the warp file, counts the incoming warps and
-// sorts the lists, then reads the notes (a missing note file means none). Stops at the first
-// failure with its status and message; `universe` is then only partly filled. A warp to a
-// sector above `sectors` adds a line suggesting the size the warp file's length points to, and
+// sorts the lists, then reads the notes (a missing note file means none). `sectors` 0 is the size
+// choosegame gives without --sectors, taken from the same read of the warp file that loads it;
+// `progress` is told the size the files are read at (a universe's size is its warps' count). Stops
+// at the first failure with its status and message; `universe` is then only partly filled. A warp
+// to a sector above `sectors` adds a line suggesting the size the warp file's length points to, and
 // so does a warp file that ends early; a game with neither data file says how to make one.
 // With `skipped`, every line the readers skip or read only in part is added there, in file order
-// (ports, warps, notes).
-LoadResult loaduniverse(const GameFiles& files, Universe& universe, int sectors = kSectors,
-                        const std::function<void(LoadStep)>& progress = {},
-                        std::vector<SkippedLine>* skipped = nullptr);
-
-// What identifies a file's content without reading it: device, inode, size, modification time
-// (device and inode only for what is not a regular file); all zero when it does not exist.
-struct FileStamp {
-  bool exists = false;
-  unsigned long long device = 0, inode = 0;
-  long long size = 0, seconds = 0, nanoseconds = 0;
-  bool regular = false;  // a regular file, which can be read again without waiting
-  bool operator==(const FileStamp&) const = default;
-};
-// The stamps of the warp, port and note files, in that order.
+// (ports, warps, notes). With `stamp`, the files' stamps as the readers opened them are put
+// there (stampfiles' for a file not reached).
+using LoadProgress = std::function<void(LoadStep, int sectors)>;
 using FilesStamp = std::array<FileStamp, 3>;
+LoadResult loaduniverse(const GameFiles& files, Universe& universe, int sectors = kSectors,
+                        const LoadProgress& progress = {},
+                        std::vector<SkippedLine>* skipped = nullptr, FilesStamp* stamp = nullptr);
+
+// The stamps of the warp, port and note files, in that order (see FileStamp).
 FilesStamp stampfiles(const GameFiles& files);
 
 // loaduniverse under GAME.lock held shared, so that no import's write is seen half done. The
 // wait for an import's lock lasts at most `waitms`; then the files are read anyway. `notices`
 // gets a line for the user when the lock could not be had, and when GAME.journal says that an
-// import was interrupted; `stamp` gets the files' stamps as read.
+// import was interrupted; `stamp` gets the files' stamps as read. With `sectors` 0, a load done
+// again under a lock that appeared meanwhile keeps the size the first read found.
 // With `skipped`, the lines the readers skip are added there, as loaduniverse adds them.
 LoadResult loadlocked(const GameFiles& files, Universe& universe, int sectors,
-                      const std::function<void(LoadStep)>& progress, std::string& notices,
-                      FilesStamp& stamp, int waitms = 2000,
-                      std::vector<SkippedLine>* skipped = nullptr);
+                      const LoadProgress& progress, std::string& notices, FilesStamp& stamp,
+                      int waitms = 2000, std::vector<SkippedLine>* skipped = nullptr);
 
 }  // namespace warpnav

@@ -60,10 +60,12 @@ NoteList parsenotes(std::string_view raw, std::vector<SkippedLine>* skipped,
   return takenotes(std::string(raw), skipped, filename, sectors);
 }
 
-NoteList readnotes(const std::string& universe, std::vector<SkippedLine>* skipped, int sectors) {
+NoteList readnotes(const std::string& universe, std::vector<SkippedLine>* skipped, int sectors,
+                   FileStamp* stamp) {
   // A device is no note file: /dev/zero would fill memory without end.
   DataFile file;
   opendata(universe, file);
+  if (stamp) *stamp = file.stamp;
   std::string raw;
   if (file.fd < 0 || !readall(file, raw)) return {};
   return takenotes(std::move(raw), skipped, universe, sectors);

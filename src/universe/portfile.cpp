@@ -144,9 +144,10 @@ LoadResult parseports(std::string_view raw, PortTree& ports, int sectors,
 }
 
 LoadResult readports(const std::string& universe, PortTree& ports, int sectors,
-                     std::vector<SkippedLine>* skipped) {
+                     std::vector<SkippedLine>* skipped, FileStamp* stamp) {
   DataFile file;
   opendata(universe, file);
+  if (stamp) *stamp = file.stamp;
   if (file.fd >= 0) {
     PieceReader lines(file.fd, PieceReader::kChunk, file.size);
     LoadResult r = parseports(lines, ports, sectors, skipped, universe);

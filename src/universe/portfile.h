@@ -16,8 +16,9 @@ namespace warpnav {
 // read or is a device. A file of fewer than `sectors` lines leaves the remaining sectors without
 // ports; a line outside the grammar gives no port. With `skipped`, every line skipped or read
 // only in part is added there with what the reader made of it.
+// With `stamp`, the file's stamp as it was opened is put there.
 LoadResult readports(const std::string& universe, PortTree& ports, int sectors = kSectors,
-                     std::vector<SkippedLine>* skipped = nullptr);
+                     std::vector<SkippedLine>* skipped = nullptr, FileStamp* stamp = nullptr);
 // The reader's core over the file's line pieces; `filename` names the file in `skipped`.
 LoadResult parseports(PieceReader& lines, PortTree& ports, int sectors,
                       std::vector<SkippedLine>* skipped = nullptr,

@@ -62,25 +62,56 @@ DataFile::~DataFile() {
   if (fd >= 0) ::close(fd);
 }
 
-void opendata(const std::string& path, DataFile& file) {
+namespace {
+
+FileStamp stampof(const struct stat& st) {
+  // A pipe or device has no content to compare: reading it again would wait for a writer.
+  if (!S_ISREG(st.st_mode))
+    return FileStamp{true, static_cast<unsigned long long>(st.st_dev),
+                     static_cast<unsigned long long>(st.st_ino)};
+  return FileStamp{true,
+                   static_cast<unsigned long long>(st.st_dev),
+                   static_cast<unsigned long long>(st.st_ino),
+                   static_cast<long long>(st.st_size),
+                   static_cast<long long>(st.st_mtim.tv_sec),
+                   static_cast<long long>(st.st_mtim.tv_nsec),
+                   true};
+}
+
+}  // namespace
+
+FileStamp stampfile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return stampof(st);
+}
+
+void opendata(const std::string& path, DataFile& file, bool pipes) {
   // Looked at before it is opened, since opening a device may already act on it; looked at again
   // once open, in case the name was changed over in between.
   auto irregular = [](const struct stat& st) {
     return !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode);
   };
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && irregular(st)) {
-    file.irregular = true;
-    return;
+  if (::stat(path.c_str(), &st) == 0) {
+    file.stamp = stampof(st);
+    if (irregular(st)) {
+      file.irregular = true;
+      return;
+    }
+    if (!pipes && S_ISFIFO(st.st_mode)) return;
   }
   int fd;
-  while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) < 0 && errno == EINTR) {
+  while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (pipes ? 0 : O_NONBLOCK))) <
+             0 &&
+         errno == EINTR) {
   }
   if (fd < 0) return;
   const bool looked = ::fstat(fd, &st) == 0;
-  if (looked && irregular(st)) {
+  if (looked) file.stamp = stampof(st);
+  if (looked && (irregular(st) || (!pipes && S_ISFIFO(st.st_mode)))) {
     ::close(fd);
-    file.irregular = true;
+    file.irregular = irregular(st);
     return;
   }
   if (looked && S_ISREG(st.st_mode)) file.size = static_cast<long long>(st.st_size);

@@ -33,6 +33,18 @@ class LineReader {
   size_t pos_ = 0;
 };
 
+// What identifies a file's content without reading it: device, inode, size, modification time
+// (device and inode only for what is not a regular file); all zero when it does not exist.
+struct FileStamp {
+  bool exists = false;
+  unsigned long long device = 0, inode = 0;
+  long long size = 0, seconds = 0, nanoseconds = 0;
+  bool regular = false;  // a regular file, which can be read again without waiting
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of `path` as it is now.
+FileStamp stampfile(const std::string& path);
+
 // A data file opened for reading: `fd` is -1 when it cannot be opened. What is neither a regular
 // file nor a pipe (`irregular`: a character or block device, a directory, a socket) is never
 // read: a device may never end or may wait on hardware, a directory has no text. A pipe is
@@ -42,13 +54,17 @@ struct DataFile {
   bool irregular = false;
   // The size of a regular file when it was opened; -1 for a pipe.
   long long size = -1;
+  // The file's stamp as opened (as stampfile gives it, from the open descriptor when there is
+  // one): what was read is what it names.
+  FileStamp stamp;
   DataFile() = default;
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
   ~DataFile();
 };
 // Opens `path` as a data file (blocks on a pipe until it has a writer, as any reader does).
-void opendata(const std::string& path, DataFile& file);
+// Without `pipes`, a pipe is left unopened (`fd` -1, not `irregular`).
+void opendata(const std::string& path, DataFile& file, bool pipes = true);
 // Reads what is left of the open file `fd` into `out`; false on a read error.
 bool readall(int fd, std::string& out);
 // The same for a data file opened by opendata: a regular file is read to the size it had then.

@@ -55,6 +55,40 @@ size_t findblank(std::string_view line, size_t pos) {
   return std::string_view::npos;
 }
 
+// Sector w's warps from just after its number to `e`, by the grammar without the tally's
+// bookkeeping, over pointers: the load of every start-up takes this way. Returns the number of
+// warps put in `record`, 0 for an unexplored sector, or -1 at a warp outside 1 to `bound`, with
+// `bad` and `badend` around its digits. `highest` is raised to the highest warp read.
+[[gnu::always_inline]] inline int quickwarps(const char* p, const char* const e, int w, long bound,
+                                             _warp& record, long& highest, const char*& bad,
+                                             const char*& badend) {
+  while (p < e && *p != ' ') ++p;
+  if (p < e) ++p;
+  while (p < e && !isdigit09(*p)) ++p;
+  if (p == e || *p == '0') return 0;  // unexplored
+  record.sector = static_cast<int16_t>(w);
+  int count = 0;
+  while (count < kMaxWarps) {
+    const char* const first = p;
+    long target = 0;
+    for (; p < e && isdigit09(*p); ++p)
+      if (target < 1000000) target = target * 10 + (*p - '0');
+    if (target < 1 || target > bound) {
+      bad = first;
+      badend = p;
+      return -1;
+    }
+    record.warp[static_cast<size_t>(count++)] = static_cast<int16_t>(target);
+    highest = std::max(highest, target);
+    while (p < e && *p != ' ') ++p;
+    if (p == e) break;
+    ++p;
+    while (p < e && !isdigit19(*p)) ++p;
+    if (p == e) break;
+  }
+  return count;
+}
+
 LoadResult corrupt(std::string warning) {
   return LoadResult{255, std::move(warning) + "Warp data file is corrupt.  Exiting.\n"};
 }
@@ -101,37 +135,20 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
       if (number != w) return corrupt(format("WARNING: Sector %ld is out of place!\n", w));
 
       if (!tally.on()) {
-        // The same grammar without the tally's bookkeeping, over pointers: the load of every
-        // start-up takes this way.
-        const char* p = line.data() + numend;
-        const char* const e = line.data() + line.size();
-        while (p < e && *p != ' ') ++p;
-        if (p < e) ++p;
-        while (p < e && !isdigit09(*p)) ++p;
-        if (p == e || *p == '0') continue;  // unexplored
         _warp record;
-        record.sector = static_cast<int16_t>(w);
-        for (int count = 0; count < kMaxWarps;) {
-          const char* const first = p;
-          long target = 0;
-          for (; p < e && isdigit09(*p); ++p)
-            if (target < 1000000) target = target * 10 + (*p - '0');
-          if (target < 1 || target > sectors) {
-            LoadResult r = corrupt(
-                "WARNING: Sector " + std::to_string(w) + " has a warp to " +
-                std::string(first, static_cast<size_t>(std::min<ptrdiff_t>(p - first, 12))) +
-                ", outside 1 to " + std::to_string(sectors) + "!\n");
-            r.beyond = true;
-            return r;
-          }
-          record.warp[static_cast<size_t>(count++)] = static_cast<int16_t>(target);
-          while (p < e && *p != ' ') ++p;
-          if (p == e) break;
-          ++p;
-          while (p < e && !isdigit19(*p)) ++p;
-          if (p == e) break;
+        long highest = 0;
+        const char *bad = nullptr, *badend = nullptr;
+        const int count = quickwarps(line.data() + numend, line.data() + line.size(), w, sectors,
+                                     record, highest, bad, badend);
+        if (count < 0) {
+          LoadResult r =
+              corrupt("WARNING: Sector " + std::to_string(w) + " has a warp to " +
+                      std::string(bad, static_cast<size_t>(std::min<ptrdiff_t>(badend - bad, 12))) +
+                      ", outside 1 to " + std::to_string(sectors) + "!\n");
+          r.beyond = true;
+          return r;
         }
-        list[static_cast<size_t>(w - 1)] = record;
+        if (count > 0) list[static_cast<size_t>(w - 1)] = record;
         continue;
       }
 
@@ -188,6 +205,47 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
   return {};
 }
 
+bool parsewarpssized(PieceReader& lines, SectorTable& list, int& sectors) {
+  try {
+    list.clear();
+    long highest = 0;  // the highest warp read
+    int w = 1;
+    for (;; ++w) {
+      std::string_view line;
+      bool got;
+      while ((got = lines.next(line)) && line.size() < 3) {
+      }
+      if (!got) {
+        if (lines.failed()) return false;
+        break;
+      }
+      // The line counts as sector w's when its number is w (countsectorlines).
+      size_t numend = findfrom(line, 0, isdigit19);
+      if (numend == std::string_view::npos) break;
+      long number = 0;
+      for (; numend < line.size() && isdigit09(line[numend]); ++numend)
+        if (number < 1000000) number = number * 10 + (line[numend] - '0');
+      if (number != w) break;
+      if (w > kMaxSectors) return false;  // more lines than any universe: the default size
+      _warp record;
+      const char *bad = nullptr, *badend = nullptr;
+      const int count = quickwarps(line.data() + numend, line.data() + line.size(), w, kMaxSectors,
+                                   record, highest, bad, badend);
+      if (count < 0) return false;
+      if (count == 0)
+        list.emplace_back();
+      else
+        list.emplace_back(record);
+    }
+    sectors = w - 1;
+    // Without a sector line the default size is read, and it finds what is wrong; a warp beyond
+    // the last sector's line is refused by name there too.
+    return sectors >= 1 && highest <= sectors;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 LoadResult parsewarps(std::string_view raw, SectorTable& list, int sectors,
                       const std::string& filename, std::vector<SkippedLine>* skipped) {
   PieceReader lines(raw);
@@ -195,9 +253,10 @@ LoadResult parsewarps(std::string_view raw, SectorTable& list, int sectors,
 }
 
 LoadResult readwarps(const std::string& universe, SectorTable& list, int sectors,
-                     std::vector<SkippedLine>* skipped) {
+                     std::vector<SkippedLine>* skipped, FileStamp* stamp) {
   DataFile file;
   opendata(universe, file);
+  if (stamp) *stamp = file.stamp;
   if (file.fd >= 0) {
     PieceReader lines(file.fd, PieceReader::kChunk, file.size);
     LoadResult r = parsewarps(lines, list, sectors, universe, skipped);

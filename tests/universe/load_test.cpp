@@ -176,6 +176,125 @@ TEST(LoadTest, TheSizeComesFromTheOptionElseTheWarpFile) {
   }
 }
 
+// What a load gave, in comparable form: the warp records with their incoming counts, the ports
+// in tree order, the notes in list order.
+struct Loaded {
+  LoadResult result;
+  std::vector<std::vector<int>> warps, ports;
+  std::vector<std::pair<int, std::string>> notes;
+  std::vector<std::string> skipped;
+};
+
+Loaded loaded(const LoadResult& r, const Universe& u, const std::vector<SkippedLine>& skipped) {
+  Loaded out{r, {}, {}, {}, {}};
+  for (const auto& slot : u.warps) {
+    std::vector<int> row{slot.has_value()};
+    if (slot) {
+      row.push_back(slot->sector);
+      row.insert(row.end(), slot->warp.begin(), slot->warp.end());
+      row.push_back(slot->incoming);
+    }
+    out.warps.push_back(row);
+  }
+  portsinorder(u.ports.root, [&](const _port* p) {
+    out.ports.push_back(
+        {p->sector, p->fuelore, p->fuelperc, p->organics, p->orgperc, p->equipment, p->equiperc});
+  });
+  for (const _note n : u.notes) out.notes.emplace_back(n.sector, std::string(n.text));
+  for (const SkippedLine& l : skipped)
+    out.skipped.push_back(l.file + ":" + std::to_string(l.line) + ":" + l.text + ":" + l.reading);
+  return out;
+}
+
+// Start-up without --sectors sizes the universe from the load's own read of the warp file and
+// takes the stamps as the readers open the files: against the size chosen first (choosegame),
+// then the load at that size and the stamps looked at before it, the same result, universe,
+// size, size line and stamps, for files of every kind (and with the skipped lines asked for).
+TEST(LoadTest, TheSizeFromTheLoadsOwnReadIsTheSizeChosenFirst) {
+  const std::string w1000 = test::warpfile({"1 2 3", "2 1", "3 1 2"}, 1000);
+  struct Case {
+    const char* name;
+    const char* sct;  // a file name to make a directory of it, else the warp file's text
+    std::string warps, ports, notes;
+  };
+  const std::string ports = test::portfile({"2 100 50% -200 10% 300 20%"}, 400);
+  const Case cases[] = {
+      {"1000 lines", nullptr, w1000, test::portfile({"1 1 1% 1 1% 1 1%"}), "1 home\n2 x\n"},
+      {"400 lines", nullptr, test::warpfile({"1 2", "2 1 400"}, 400), ports, "400 end\n"},
+      {"20000 lines and a comment", nullptr, test::warpfile({"20000 1"}, 20000) + "# mine\n", ports,
+       ""},
+      {"30001 lines: the default size", nullptr, test::warpfile({"1 2"}, 30001), ports, ""},
+      {"one line", nullptr, "1 0\n", "1 0\n", "1 only\n2 beyond\n"},
+      {"DOS text up to a Ctrl-Z", nullptr,
+       "1 2\r\n\r\n2 1 3\r\n3 2\r\n\x1a"
+       "4 0\n",
+       ports, ""},
+      {"a warp beyond the last sector's line", nullptr, "1 2\n2 3\n", ports, ""},
+      {"a warp beyond and a longer file", nullptr, test::warpfile({"1 2200"}, 2000) + "x\n", ports,
+       ""},
+      {"first line out of place", nullptr, "2 0\n1 0\n", ports, ""},
+      {"an empty warp file", nullptr, "", ports, ""},
+      {"no warp file", nullptr, "-", ports, ""},
+      {"no port file", nullptr, w1000, "-", ""},
+      {"no note file", nullptr, w1000, ports, "-"},
+      {"the warp file a directory", "g.sct", "", ports, ""},
+      {"the note file a directory", "g.not", w1000, ports, ""},
+      {"a line longer than a piece", nullptr, "1 2" + std::string(90, ' ') + "3\n2 1\n3 1\n", ports,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool withskipped : {false, true}) {
+      SCOPED_TRACE(withskipped ? "skipped lines asked for" : "no skipped lines");
+      test::TempDir dir;
+      const std::pair<const char*, const std::string*> texts[] = {
+          {"g.sct", &c.warps}, {"g.prt", &c.ports}, {"g.not", &c.notes}};
+      for (const auto& [name, text] : texts) {
+        if (c.sct && std::string(c.sct) == name)
+          ASSERT_EQ(::mkdir(dir.file(name).c_str(), 0755), 0);
+        else if (*text != "-")
+          dir.write(name, *text);
+      }
+      std::vector<SkippedLine> skippedfirst, skippedonce;
+      auto* first = withskipped ? &skippedfirst : nullptr;
+      auto* once = withskipped ? &skippedonce : nullptr;
+
+      const GameChoice chosen = choosegame(dir.file("g"), 0);
+      const FilesStamp stampsbefore = stampfiles(chosen.files);
+      Universe a;
+      const LoadResult ra = loaduniverse(chosen.files, a, chosen.sectors, {}, first);
+
+      const GameChoice files = choosefiles(dir.file("g"), 0);
+      EXPECT_EQ(files.files.warps, chosen.files.warps);
+      EXPECT_EQ(files.sectors, 0);
+      Universe b;
+      std::string notices;
+      FilesStamp stamps;
+      std::vector<int> told;
+      const LoadResult rb = loadlocked(
+          files.files, b, 0, [&](LoadStep, int sectors) { told.push_back(sectors); }, notices,
+          stamps, 2000, once);
+
+      const Loaded want = loaded(ra, a, skippedfirst), got = loaded(rb, b, skippedonce);
+      EXPECT_EQ(got.result.status, want.result.status);
+      EXPECT_EQ(got.result.message, want.result.message);
+      EXPECT_EQ(got.result.beyond, want.result.beyond);
+      EXPECT_EQ(got.result.early, want.result.early);
+      if (ra.ok()) {
+        EXPECT_EQ(got.warps, want.warps);
+        EXPECT_EQ(got.ports, want.ports);
+        EXPECT_EQ(got.notes, want.notes);
+      }
+      EXPECT_EQ(got.skipped, want.skipped);
+      ASSERT_FALSE(told.empty());
+      for (int sectors : told) EXPECT_EQ(sectors, chosen.sectors);
+      EXPECT_EQ(sizenote(told.front()), chosen.sizenote);
+      EXPECT_EQ(stamps, stampsbefore);
+      EXPECT_EQ(notices, "");
+    }
+  }
+}
+
 TEST(LoadTest, HintForABiggerUniverse) {
   const std::string warning =
       "WARNING: Sector 1 has a warp to 2200, outside 1 to 1000!\n"

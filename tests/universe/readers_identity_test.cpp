@@ -252,6 +252,55 @@ TEST(ReadersIdentityTest, TheWarpReaderReadsAsItWasFirstWritten) {
   EXPECT_LT(failures, 1350);
 }
 
+// The warp file read without a size, in one pass, against its sector lines counted and the file
+// then read at that size: the same size and table whenever that read succeeds, and a refusal
+// (left to that read) exactly when it fails. Files of every length: cut anywhere, with text
+// after the last sector, with warps beyond it.
+TEST(ReadersIdentityTest, TheWarpFileSizedInOnePassIsTheCountedSizeRead) {
+  std::mt19937 rng(30);
+  test::TempDir dir;
+  int sized = 0, refused = 0;
+  for (int u = 0; u < 1500; ++u) {
+    const int sectors = 1 + static_cast<int>(rng() % 40);
+    std::string raw = randomwarps(rng, sectors);
+    switch (rng() % 4) {
+      case 0:
+        raw.resize(rng() % (raw.size() + 1));
+        break;
+      case 1:
+        raw += rng() % 2 ? "# kept by hand\n" : "\n\n \nthe end\n";
+        break;
+      default:
+        break;
+    }
+    SCOPED_TRACE("universe " + std::to_string(u) + ":\n" + raw);
+    dir.write("g.sct", raw);
+    long lines = 0;
+    ASSERT_TRUE(countsectorlines(dir.file("g.sct"), kMaxSectors, lines));
+    const int size = lines >= 1 && lines <= kMaxSectors ? static_cast<int>(lines) : kSectors;
+    SectorTable want;
+    const bool wanted = parsewarps(raw, want, size, "g.sct").ok();
+    for (size_t chunk : {size_t{0}, size_t{1}, size_t{7}, PieceReader::kChunk}) {
+      DataFile file;
+      if (chunk == 0) opendata(dir.file("g.sct"), file);
+      PieceReader pieces = chunk == 0 ? PieceReader(file.fd, PieceReader::kChunk, file.size)
+                                      : PieceReader(raw, chunk);
+      SectorTable got;
+      int gotsize = 0;
+      ASSERT_EQ(parsewarpssized(pieces, got, gotsize), wanted) << "chunk " << chunk;
+      if (!wanted) continue;
+      EXPECT_EQ(gotsize, size);
+      expectsame(got, want);
+    }
+    sized += wanted;
+    refused += !wanted;
+    if (HasFailure()) return;
+  }
+  // The inputs reach both outcomes often.
+  EXPECT_GT(sized, 150);
+  EXPECT_GT(refused, 150);
+}
+
 // The pieces of a file read to its size, and of bytes in memory in chunks of every size, are
 // the literal pieces of its DOS text; the port reader therefore reads the same from each.
 TEST(ReadersIdentityTest, PiecesAndPortsFromFilesAndMemoryAreTheLiteralOnes) {
