@@ -97,7 +97,7 @@ BENCHMARK(BM_WebLayoutAfterImport)->UseManualTime()->Unit(benchmark::kMillisecon
 // /api/universe's document made, against writing the same bytes plainly into a fresh buffer.
 void BM_WebUniverseJson(benchmark::State& state) {
   const Universes& u = universes();
-  const Layout layout = layoutuniverse(u.after, {0.05, 5});
+  const Layout layout = layoutuniverse(u.after, {.schedule = 0.05, .updateiterations = 5});
   const std::string made = universejson("game", u.after, layout, 1);
   againstfloor(
       state,
@@ -141,7 +141,7 @@ void BM_WebUniverseServed(benchmark::State& state) {
   const std::string base = universefiles(o);
   // The layout cache goes with the benchmark's files, not to the user's.
   setenv("XDG_CACHE_HOME", (base + "-cache").c_str(), 1);
-  WebGame game(gamefiles(base), kSectors, base, {20, 5});
+  WebGame game(gamefiles(base), kSectors, base, {.schedule = 0.05, .updateiterations = 5});
   if (!game.open().ok()) throw std::runtime_error("cannot read " + base);
   ServeOptions options;
   options.port = 0;

@@ -50,7 +50,7 @@ Universe without(const Universe& u, const std::vector<int>& forget) {
 
 TEST(WebLayoutTest, EverySectorIsPlacedInTheFrameAndTheSameUniverseGivesTheSameLayout) {
   const Universe u = generated(2000, 0.6);
-  const LayoutEffort quick{0.05, 10};
+  const LayoutEffort quick{.schedule = 0.05, .updateiterations = 10};
   const Layout a = layoutuniverse(u, quick), b = layoutuniverse(u, quick);
   ASSERT_EQ(a.sectors(), 2000);
   EXPECT_EQ(a.x, b.x);
@@ -89,7 +89,7 @@ TEST(WebLayoutTest, AnImportOfFiftySectorsMovesNoSectorPlacedBefore) {
     if (getsector(after.warps, s)) forget.push_back(s);
   ASSERT_EQ(forget.size(), 50u);
   const Universe before = without(after, forget);
-  const LayoutEffort quick{0.1, 30};
+  const LayoutEffort quick{.schedule = 0.1, .updateiterations = 30};
   const Layout old = layoutuniverse(before, quick);
   const Layout now = updatelayout(old, after, quick);
 
@@ -144,7 +144,7 @@ TEST(WebLayoutTest, TheCacheGivesBackWhatItKeptAndOnlyForItsGameAndSize) {
   EXPECT_NE(path, layoutcachepath("/games/other"));
 
   const Universe u = generated(300, 0.7);
-  const Layout l = layoutuniverse(u, {0.05, 5});
+  const Layout l = layoutuniverse(u, {.schedule = 0.05, .updateiterations = 5});
   ASSERT_TRUE(writelayoutcache(path, "/games/kesrun", l));
   const auto back = readlayoutcache(path, "/games/kesrun", 300);
   ASSERT_TRUE(back);
