@@ -199,10 +199,6 @@ void readfiles(const std::string& game, int sectors, SectorTable& table, PortTre
       ports = PortTree{};
 }
 
-void figure(std::string& out, const std::string& label, long value, const std::string& note = "") {
-  out += label + ": " + std::to_string(value) + note + "\n";
-}
-
 // What the whole run did, as a one-shot import of the log would tell it.
 struct Totals {
   long lines = 0, records = 0, rejected = 0, wrongsize = 0, writes = 0;
@@ -211,33 +207,13 @@ struct Totals {
 
 std::string summary(const FollowOptions& o, const MergeState& m, const Totals& t, int sectors,
                     const std::string& why) {
-  const MergeFigures f = mergefigures(m);
-  const MergeCounts& c = m.counts;
-  std::string out;
-  figure(out, "lines read", t.lines, " (1 log)");
-  figure(out, "warp records taken", c.warprecords);
-  figure(out, "port records taken", c.portrecords);
-  figure(out, "course plots", c.plots,
-         !o.plots && c.plots > 0 ? " (not used: --plots adds their warps)" : "");
-  if (o.plots) {
-    figure(out, "warps added from plots", c.plotwarps);
-    figure(out, "plot steps not added, seven warps already", c.plotfull);
-  }
-  figure(out, "sectors newly explored", f.explored);
-  figure(out, "sectors whose warps changed", f.changed);
-  figure(out, "ports added", f.portsadded);
-  figure(out, "ports changed", f.portschanged);
-  figure(out, "sectors with warps from plots alone", f.plotonly,
-         !o.plots && f.plotonly > 0 ? " (not written without --plots)" : "");
-  figure(out, "sectors showing a port without figures", f.portseen);
-  figure(out, "lines rejected", t.rejected,
-         t.wrongsize > 0
-             ? " (" + std::to_string(t.wrongsize) + (t.wrongsize == 1 ? " does" : " do") +
-                   " not fit a universe of " + std::to_string(sectors) + " sectors)"
-             : "");
-  for (const std::string& line : t.firstrejected) out += "  " + line + "\n";
-  out += "size: " + std::to_string(sectors) + " sectors, " + why + "\n";
-  figure(out, "writes", t.writes);
+  SummaryCounts counts;
+  counts.lines = t.lines;
+  counts.rejected = t.rejected;
+  counts.wrongsize = t.wrongsize;
+  counts.firstrejected = t.firstrejected;
+  std::string out = importsummary(m, o.plots, counts, sectors, why);
+  out += "writes: " + std::to_string(t.writes) + "\n";
   return out;
 }
 

@@ -296,33 +296,15 @@ ImportResult importlocked(const ImportOptions& opt, WriteFaults* faults, ImportR
     if (here == 0) r.err += "warpnav-import: warning: " + named(log) + " holds no records\n";
   }
 
-  const MergeFigures f = mergefigures(m);
-  const MergeCounts& c = m.counts;
+  SummaryCounts counts;
+  counts.lines = lines;
+  counts.logs = opt.logs.size();
+  counts.rejected = rejected;
+  counts.wrongsize = wrongsize;
+  counts.firstrejected = firstrejected;
+  r.out += importsummary(m, opt.plots, counts, n, why);
   std::string& out = r.out;
-  figure(out, "lines read", lines,
-         " (" + std::to_string(opt.logs.size()) + (opt.logs.size() == 1 ? " log)" : " logs)"));
-  figure(out, "warp records taken", c.warprecords);
-  figure(out, "port records taken", c.portrecords);
-  figure(out, "course plots", c.plots,
-         !opt.plots && c.plots > 0 ? " (not used: --plots adds their warps)" : "");
-  if (opt.plots) {
-    figure(out, "warps added from plots", c.plotwarps);
-    figure(out, "plot steps not added, seven warps already", c.plotfull);
-  }
-  figure(out, "sectors newly explored", f.explored);
-  figure(out, "sectors whose warps changed", f.changed);
-  figure(out, "ports added", f.portsadded);
-  figure(out, "ports changed", f.portschanged);
-  figure(out, "sectors with warps from plots alone", f.plotonly,
-         !opt.plots && f.plotonly > 0 ? " (not written without --plots)" : "");
-  figure(out, "sectors showing a port without figures", f.portseen);
-  figure(out, "lines rejected", rejected,
-         wrongsize > 0 ? " (" + std::to_string(wrongsize) + (wrongsize == 1 ? " does" : " do") +
-                             " not fit a universe of " + std::to_string(n) + " sectors)"
-                       : "");
-  for (const std::string& line : firstrejected) out += "  " + line + "\n";
-  // warpnav takes any size from the warp file's length: the summary asks for no option.
-  out += "size: " + std::to_string(n) + " sectors, " + why + "\n";
+  const MergeCounts& c = m.counts;
 
   if (opt.dryrun) {
     out += "dry run: nothing written\n";
@@ -498,6 +480,39 @@ ImportResult finishgame(const ImportOptions& given) {
   if (!lockforimport(opt, pathexists(journalpath(opt.game)), lock, r)) return r;
   if (r.err.empty()) r.out = "nothing to finish: no import of " + opt.game + " was interrupted\n";
   return r;
+}
+
+std::string importsummary(const MergeState& m, bool plots, const SummaryCounts& t, int sectors,
+                          const std::string& why) {
+  const MergeFigures f = mergefigures(m);
+  const MergeCounts& c = m.counts;
+  std::string out;
+  figure(out, "lines read", t.lines,
+         " (" + std::to_string(t.logs) + (t.logs == 1 ? " log)" : " logs)"));
+  figure(out, "warp records taken", c.warprecords);
+  figure(out, "port records taken", c.portrecords);
+  figure(out, "course plots", c.plots,
+         !plots && c.plots > 0 ? " (not used: --plots adds their warps)" : "");
+  if (plots) {
+    figure(out, "warps added from plots", c.plotwarps);
+    figure(out, "plot steps not added, seven warps already", c.plotfull);
+  }
+  figure(out, "sectors newly explored", f.explored);
+  figure(out, "sectors whose warps changed", f.changed);
+  figure(out, "ports added", f.portsadded);
+  figure(out, "ports changed", f.portschanged);
+  figure(out, "sectors with warps from plots alone", f.plotonly,
+         !plots && f.plotonly > 0 ? " (not written without --plots)" : "");
+  figure(out, "sectors showing a port without figures", f.portseen);
+  figure(out, "lines rejected", t.rejected,
+         t.wrongsize > 0
+             ? " (" + std::to_string(t.wrongsize) + (t.wrongsize == 1 ? " does" : " do") +
+                   " not fit a universe of " + std::to_string(sectors) + " sectors)"
+             : "");
+  for (const std::string& line : t.firstrejected) out += "  " + line + "\n";
+  // warpnav takes any size from the warp file's length: the summary asks for no option.
+  out += "size: " + std::to_string(sectors) + " sectors, " + why + "\n";
+  return out;
 }
 
 }  // namespace warpnav

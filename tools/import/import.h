@@ -23,6 +23,19 @@ struct ImportOptions {
   std::function<void(const std::string&)> notice;
 };
 
+// What a summary counts besides the merge's own figures.
+struct SummaryCounts {
+  long lines = 0;  // lines read, over `logs` logs
+  size_t logs = 1;
+  long rejected = 0;  // lines rejected, `wrongsize` of them for a sector beyond the size
+  long wrongsize = 0;
+  std::vector<std::string> firstrejected;  // the first rejected lines, as shown
+};
+// The summary an import prints, from "lines read" to "size": one text for the one-shot import
+// and for a follower when it ends.
+std::string importsummary(const MergeState& m, bool plots, const SummaryCounts& counts, int sectors,
+                          const std::string& why);
+
 // What a run gives: the summary (standard output), warnings and errors (standard error), and
 // the exit status: 0, or 1 when the import stopped or failed with nothing written.
 struct ImportResult {
