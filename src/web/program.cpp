@@ -17,6 +17,7 @@
 #include <new>
 #include <thread>
 
+#include "universe/codepage.h"
 #include "universe/load.h"
 #include "universe/text.h"
 #include "web/assets.h"
@@ -88,7 +89,8 @@ WebCommandLine usageerror(const std::string& message) {
   WebCommandLine line;
   line.stop = true;
   line.status = 2;
-  line.err = "warpnav-web: " + message + "\n" + webusage();
+  // The message may quote what was typed: its control bytes are shown escaped, never sent.
+  line.err = "warpnav-web: " + printablename(message) + "\n" + webusage();
   return line;
 }
 

@@ -549,6 +549,9 @@ TEST(WebProgramTest, UsageErrorsEndWithStatusTwoAndTheUsage) {
       {{"--no-open=1", "kesrun"}, 2, "option '--no-open' takes no value"},
       {{"kesrun", "more"}, 2, "unexpected argument 'more' after the game"},
       {{"--no-open", "--port", "0", "nosuchgame"}, 1, "nosuchgame"},
+      // What was typed is quoted with its control bytes escaped, never sent to the terminal.
+      {{"--\x1b[2J", "kesrun"}, 2, "unknown option '--\\x1B[2J'"},
+      {{"--port", "\x1b]0;x\a", "kesrun"}, 2, "not '\\x1B]0;x\\x07'"},
   };
   for (const Case& c : cases) {
     test::RunOptions o;
@@ -557,6 +560,7 @@ TEST(WebProgramTest, UsageErrorsEndWithStatusTwoAndTheUsage) {
     EXPECT_EQ(r.status, c.status) << c.err;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "") << c.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << c.err;
   }
   test::RunOptions o;
   o.program = WARPNAV_WEB_PATH;
