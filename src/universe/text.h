@@ -110,6 +110,12 @@ class PieceReader {
   }
   // True when a read error ended the text before the caller had all it asked for.
   bool failed() const { return failed_; }
+  // For a reader that knows a line's shape: the bytes at the reader's place when more than a
+  // piece's worth is at hand (every piece next() would give starts there), else null.
+  const char* ahead() const { return end_ - pos_ > kMaxPiece ? buf_.get() + pos_ : nullptr; }
+  // Passes over the piece at ahead() that ends in the line feed at `lf` (fewer than kMaxPiece
+  // bytes in, no CR before it): the piece next() would have given.
+  void take(size_t lf) { pos_ += lf + 1; }
 
  private:
   bool fill();
