@@ -87,7 +87,8 @@ class PieceReader {
   static constexpr size_t kMaxPiece = 79;
   static constexpr size_t kChunk = 65536;
   // Reads `fd` (not owned) `chunk` bytes at a time. With `size` (not -1), the file is taken to
-  // end there, as a regular file of that size does: no read is made to find its end.
+  // end there, as a regular file of that size does: no read is made to find its end, and none
+  // asks for more than `size` bytes.
   explicit PieceReader(int fd, size_t chunk = kChunk, long long size = -1);
   // Reads `bytes`, which must outlive the reader, `chunk` bytes at a time.
   explicit PieceReader(std::string_view bytes, size_t chunk = kChunk);
