@@ -157,6 +157,16 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
   try {
     list = makesectortable(sectors);
     for (; w <= sectors; ++w) {
+      if (const char* ahead = !tally.on() ? lines.ahead() : nullptr) {
+        _warp record;
+        int count = 0;
+        long highest = 0;
+        if (const long lf = shapedwarps(ahead, w, sectors, record, count, highest); lf >= 0) {
+          lines.take(static_cast<size_t>(lf));
+          if (count > 0) list[static_cast<size_t>(w - 1)] = record;
+          continue;
+        }
+      }
       std::string_view line;
       if (!nextsectorline(lines, tally, line)) {
         LoadResult r{255, "Error:  " + printablename(filename) + " ends before sector " +
