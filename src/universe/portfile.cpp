@@ -67,6 +67,48 @@ inline bool readfield(std::string_view line, size_t start, int16_t& quantity, in
   return true;
 }
 
+// Digits at `p`, 1 to 5 of them, into `value`; the end of them, or null when there are none or
+// more.
+[[gnu::always_inline]] inline const char* fivedigits(const char* p, long& value) {
+  if (!isdigit09(*p)) return nullptr;
+  value = *p++ - '0';
+  for (int n = 1; isdigit09(*p); ++n) {
+    if (n == 5) return nullptr;
+    value = value * 10 + (*p++ - '0');
+  }
+  return p;
+}
+
+// A port line at `line` (more than a piece's worth at hand) when it has the shape nearly every
+// line has: a number of 1 to 5 digits, the first not 0, one blank, then "0", or three goods
+// fields ("-" for buys, the quantity, one blank, the percentage and "%", each of 1 to 5 digits)
+// one blank apart, and the line feed. What the reader takes from such a line, without its
+// searches: returns the line feed's offset, or -1 for any other line (left to the reader of
+// every line). `has` tells whether the line holds a port, then in `port`.
+[[gnu::always_inline]] inline long shapedport(const char* const line, _port& port, bool& has) {
+  if (*line < '1' || *line > '9') return -1;
+  long number = 0;
+  const char* p = fivedigits(line, number);
+  if (!p || *p++ != ' ') return -1;
+  has = *p != '0';
+  if (!has) return p[1] == '\n' ? p + 1 - line : -1;
+  int16_t* const fields[3][2] = {{&port.fuelore, &port.fuelperc},
+                                 {&port.organics, &port.orgperc},
+                                 {&port.equipment, &port.equiperc}};
+  for (int f = 0; f < 3; ++f) {
+    const bool buys = *p == '-';
+    long quantity = 0, percent = 0;
+    p = fivedigits(p + buys, quantity);
+    if (!p || *p++ != ' ') return -1;
+    p = fivedigits(p, percent);
+    if (!p || *p++ != '%') return -1;
+    *fields[f][0] = clamp16(buys ? -quantity : quantity);
+    *fields[f][1] = clamp16(percent);
+    if (f < 2 && *p++ != ' ') return -1;
+  }
+  return *p == '\n' ? p - line : -1;
+}
+
 }  // namespace
 
 LoadResult parseports(PieceReader& lines, PortTree& ports, int sectors,
@@ -97,6 +139,20 @@ LoadResult parseports(PieceReader& lines, PortTree& ports, int sectors,
   };
   try {
     for (; x <= sectors; ++x) {
+      if (const char* ahead = !tally.on() ? lines.ahead() : nullptr) {
+        _port port;
+        bool has = false;
+        if (const long lf = shapedport(ahead, port, has); lf >= 0) {
+          lines.take(static_cast<size_t>(lf));
+          if (has) {
+            port.sector = static_cast<int16_t>(x);
+            port.left = ports.root;
+            ports.records.push_back(port);
+            ports.root = &ports.records.back();
+          }
+          continue;
+        }
+      }
       std::string_view line;
       if (!nextsectorline(lines, tally, line)) break;
       size_t lead = firstof19(line, 0);

@@ -208,7 +208,8 @@ constexpr size_t kAhead = PieceReader::kMaxPiece + 1;
 PieceReader::PieceReader(int fd, size_t chunk, long long size)
     : fd_(fd),
       left_(size),
-      chunk_(chunk ? chunk : 1),
+      // A file of a known size smaller than a chunk gets a buffer of its own size: one read.
+      chunk_(std::max<size_t>(1, size >= 0 ? std::min(chunk, static_cast<size_t>(size)) : chunk)),
       buf_(std::make_unique_for_overwrite<char[]>(chunk_ + kAhead)) {}
 
 PieceReader::PieceReader(std::string_view bytes, size_t chunk)

@@ -87,7 +87,8 @@ class PieceReader {
   static constexpr size_t kMaxPiece = 79;
   static constexpr size_t kChunk = 65536;
   // Reads `fd` (not owned) `chunk` bytes at a time. With `size` (not -1), the file is taken to
-  // end there, as a regular file of that size does: no read is made to find its end.
+  // end there, as a regular file of that size does: no read is made to find its end, and none
+  // asks for more than `size` bytes.
   explicit PieceReader(int fd, size_t chunk = kChunk, long long size = -1);
   // Reads `bytes`, which must outlive the reader, `chunk` bytes at a time.
   explicit PieceReader(std::string_view bytes, size_t chunk = kChunk);
@@ -110,6 +111,12 @@ class PieceReader {
   }
   // True when a read error ended the text before the caller had all it asked for.
   bool failed() const { return failed_; }
+  // For a reader that knows a line's shape: the bytes at the reader's place when more than a
+  // piece's worth is at hand (every piece next() would give starts there), else null.
+  const char* ahead() const { return end_ - pos_ > kMaxPiece ? buf_.get() + pos_ : nullptr; }
+  // Passes over the piece at ahead() that ends in the line feed at `lf` (fewer than kMaxPiece
+  // bytes in, no CR before it): the piece next() would have given.
+  void take(size_t lf) { pos_ += lf + 1; }
 
  private:
   bool fill();

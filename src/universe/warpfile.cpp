@@ -89,6 +89,45 @@ size_t findblank(std::string_view line, size_t pos) {
   return count;
 }
 
+// Digits 1 to 9 at `p`, up to 5 of them, into `value`; the end of them, or null when there are
+// none or more.
+[[gnu::always_inline]] inline const char* shortnumber(const char* p, long& value) {
+  if (!isdigit19(*p)) return nullptr;
+  value = *p++ - '0';
+  for (int n = 1; isdigit09(*p); ++n) {
+    if (n == 5) return nullptr;
+    value = value * 10 + (*p++ - '0');
+  }
+  return p;
+}
+
+// Sector w's line at `line` (more than a piece's worth at hand) when it has the shape nearly
+// every line has: w, one blank, then "0" or up to 7 warps of 1 to `bound`, one blank apart, and
+// the line feed. What quickwarps reads from such a line, without its bounds or the piece's line
+// feed search: returns the line feed's offset, or -1 for any other line (left to the reader of
+// every line, `highest` untouched).
+[[gnu::always_inline]] inline long shapedwarps(const char* const line, int w, long bound,
+                                               _warp& record, int& count, long& highest) {
+  long number = 0, most = highest;
+  const char* p = shortnumber(line, number);
+  if (!p || number != w || *p++ != ' ') return -1;
+  count = 0;
+  if (*p == '0') return p[1] == '\n' ? p + 1 - line : -1;  // unexplored
+  record.sector = static_cast<int16_t>(w);
+  for (;;) {
+    long target = 0;
+    p = shortnumber(p, target);
+    if (!p || target > bound) return -1;
+    record.warp[static_cast<size_t>(count++)] = static_cast<int16_t>(target);
+    most = std::max(most, target);
+    if (*p == '\n') {
+      highest = most;
+      return p - line;
+    }
+    if (count == kMaxWarps || *p++ != ' ') return -1;
+  }
+}
+
 LoadResult corrupt(std::string warning) {
   return LoadResult{255, std::move(warning) + "Warp data file is corrupt.  Exiting.\n"};
 }
@@ -118,6 +157,16 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
   try {
     list = makesectortable(sectors);
     for (; w <= sectors; ++w) {
+      if (const char* ahead = !tally.on() ? lines.ahead() : nullptr) {
+        _warp record;
+        int count = 0;
+        long highest = 0;
+        if (const long lf = shapedwarps(ahead, w, sectors, record, count, highest); lf >= 0) {
+          lines.take(static_cast<size_t>(lf));
+          if (count > 0) list[static_cast<size_t>(w - 1)] = record;
+          continue;
+        }
+      }
       std::string_view line;
       if (!nextsectorline(lines, tally, line)) {
         LoadResult r{255, "Error:  " + printablename(filename) + " ends before sector " +
@@ -211,6 +260,18 @@ bool parsewarpssized(PieceReader& lines, SectorTable& list, int& sectors) {
     long highest = 0;  // the highest warp read
     int w = 1;
     for (;; ++w) {
+      if (const char* ahead = lines.ahead(); ahead && w <= kMaxSectors) {
+        _warp record;
+        int count = 0;
+        if (const long lf = shapedwarps(ahead, w, kMaxSectors, record, count, highest); lf >= 0) {
+          lines.take(static_cast<size_t>(lf));
+          if (count == 0)
+            list.emplace_back();
+          else
+            list.emplace_back(record);
+          continue;
+        }
+      }
       std::string_view line;
       bool got;
       while ((got = lines.next(line)) && line.size() < 3) {

@@ -101,6 +101,49 @@ LoadResult literalwarps(std::string_view raw, SectorTable& list, int sectors,
   return {};
 }
 
+// ---- The port reader as first written (no tally), over the literal pieces ----
+
+bool literalfield(std::string_view line, size_t start, int& quantity, int& percent, size_t& next) {
+  constexpr size_t npos = std::string_view::npos;
+  if (start >= line.size()) return false;
+  const bool buys = line[start] == '-';
+  const size_t digit = literalfind(line, start, literal09);
+  if (digit == npos) return false;
+  long value = 0;
+  size_t end = digit;
+  for (; end < line.size() && literal09(line[end]); ++end)
+    if (value < 100000) value = value * 10 + (line[end] - '0');
+  const size_t blank = literalblank(line, end);
+  if (blank == npos) return false;
+  const size_t sign = line.find('%', blank + 1);
+  if (sign == npos) return false;
+  quantity = clamp16(buys ? -value : value);
+  percent = clamp16(readlong(line.substr(blank + 1, sign - blank - 1)));
+  next = sign + 2;
+  return true;
+}
+
+// The ports in file order: sector, then each good's quantity and percentage.
+std::vector<std::vector<int>> literalports(std::string_view raw, int sectors) {
+  constexpr size_t npos = std::string_view::npos;
+  LiteralPieces lines(raw);
+  std::vector<std::vector<int>> out;
+  for (int x = 1; x <= sectors; ++x) {
+    std::string_view line;
+    if (!lines.sectorline(line)) break;
+    const size_t lead = literalfind(line, 0, literal19);
+    const size_t blank = lead == npos ? npos : literalblank(line, lead);
+    if (blank == npos || blank + 1 >= line.size() || line[blank + 1] == '0') continue;
+    std::vector<int> port{x, 0, 0, 0, 0, 0, 0};
+    size_t field = blank + 1;
+    if (literalfield(line, field, port[1], port[2], field) &&
+        literalfield(line, field, port[3], port[4], field) &&
+        literalfield(line, field, port[5], port[6], field))
+      out.push_back(port);
+  }
+  return out;
+}
+
 // ---- Random files: well-formed lines and every kind of fault the readers meet ----
 
 std::string randomnumber(std::mt19937& rng, int sectors) {
@@ -301,6 +344,61 @@ TEST(ReadersIdentityTest, TheWarpFileSizedInOnePassIsTheCountedSizeRead) {
   EXPECT_GT(refused, 150);
 }
 
+// The edges of the usual line's shape, which the one-pass read takes without its searches: the
+// same table as the counted size read, whole records included, or the same refusal.
+TEST(ReadersIdentityTest, TheUsualWarpLinesEdgesReadAsTheCountedSizeRead) {
+  // Sector 2's line in each case: the first is read before a whole piece is at hand.
+  const std::string seven = "1 3 4 5 6 7 8";
+  const std::string rest = "3 1\n4 1\n5 1\n6 1\n7 1\n8 1\n9 1\n";
+  const std::string cases[] = {
+      "2 " + seven + "\n" + rest,                   // as many warps as a sector holds
+      "2 " + seven + " 9\n" + rest,                 // one more, not read
+      "2 " + seven + " 9 2 3\n" + rest,             // more still
+      "2 " + seven + "x\n" + rest,                  // something after the last
+      "2 " + seven + " x\n" + rest,                 // something after its blank
+      "2 1  3\n" + rest,                            // two blanks
+      "2 0 5 6\n" + rest,                           // unexplored, then more
+      "2 0\r\n" + rest,                             // a CR LF
+      "2 01 3\n" + rest,                            // a leading zero
+      "2 1 03\n" + rest,                            // a leading zero after a blank
+      "02 1\n" + rest,                              // on the sector's number
+      "2 29999 1\n" + rest,                         // a warp of 5 digits, beyond the file
+      "2 30001 1\n" + rest,                         // beyond any universe
+      "2 123456 1\n" + rest,                        // 6 digits
+      "2 1 " + std::string(80, '3') + "\n" + rest,  // longer than a piece
+      std::string(78, '2') + "\n" + rest,           // no blank
+      "3 1\n" + rest,                               // out of place
+  };
+  test::TempDir dir;
+  for (const std::string& raw : cases) {
+    SCOPED_TRACE(raw);
+    // Enough lines after the case for a whole piece to be at hand at every line of it.
+    std::string text = "1 2\n" + raw;
+    for (int k = 10; k <= 40; ++k) text += std::to_string(k) + " 1 2\n";
+    dir.write("g.sct", text);
+    long lines = 0;
+    ASSERT_TRUE(countsectorlines(dir.file("g.sct"), kMaxSectors, lines));
+    const int size = lines >= 1 && lines <= kMaxSectors ? static_cast<int>(lines) : kSectors;
+    SectorTable want;
+    const bool wanted = parsewarps(text, want, size, "g.sct").ok();
+    PieceReader pieces(text);
+    SectorTable got;
+    int gotsize = 0;
+    ASSERT_EQ(parsewarpssized(pieces, got, gotsize), wanted);
+    if (!wanted) continue;
+    EXPECT_EQ(gotsize, size);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t k = 0; k < got.size(); ++k) {
+      ASSERT_EQ(got[k].has_value(), want[k].has_value()) << "sector " << k + 1;
+      if (got[k]) {
+        EXPECT_EQ(got[k]->warp, want[k]->warp) << "sector " << k + 1;
+        EXPECT_EQ(got[k]->sector, want[k]->sector);
+        EXPECT_EQ(got[k]->incoming, want[k]->incoming);
+      }
+    }
+  }
+}
+
 // The pieces of a file read to its size, and of bytes in memory in chunks of every size, are
 // the literal pieces of its DOS text; the port reader therefore reads the same from each.
 TEST(ReadersIdentityTest, PiecesAndPortsFromFilesAndMemoryAreTheLiteralOnes) {
@@ -331,6 +429,68 @@ TEST(ReadersIdentityTest, PiecesAndPortsFromFilesAndMemoryAreTheLiteralOnes) {
     EXPECT_EQ(portsof(got2), portsof(want2));
     if (HasFailure()) return;
   }
+}
+
+// Port lines that are nearly the usual shape: every part of it sometimes one character off.
+std::string nearports(std::mt19937& rng, int sectors) {
+  auto pick = [&rng](std::initializer_list<const char*> usual, std::string common) {
+    if (rng() % 4) return common;
+    return std::string(usual.begin()[rng() % usual.size()]);
+  };
+  auto goods = [&rng] { return std::to_string(rng() % 3 ? rng() % 3000 : rng() % 100000); };
+  std::string s;
+  for (int k = 1; k <= sectors + 1; ++k) {
+    s += pick({"0", " ", "123456", "x", "99999"}, "") + std::to_string(k);
+    s += pick({"  ", "\t", "", "-"}, " ");
+    if (rng() % 3 == 0) {
+      s += "0" + pick({" x", " ", "0", "\r"}, "");
+    } else {
+      for (int g = 0; g < 3; ++g) {
+        if (g) s += pick({"", "  ", "x", "%"}, " ");
+        s += pick({"--", "- ", "+", "-0"}, rng() % 2 ? "-" : "");
+        s += pick({"", "00", "32768", "99999", "100000", "0"}, goods());
+        s += pick({"", "  ", "%", "x"}, " ");
+        s += pick({"", "007", "99999", "100000", "+5", " 5", "-5"}, std::to_string(rng() % 101));
+        s += pick({"", "%%", "x"}, "%");
+      }
+    }
+    s += pick({"\r\n", " \n", "x\n", "\r\r\n", "", std::string(75, ' ').c_str()}, "\n");
+  }
+  return s;
+}
+
+// The port reader (no skipped lines asked for: the quick way on the usual lines) against the
+// reader as first written and against itself keeping the skipped lines, from memory in chunks
+// of every size and from a file read to its size.
+TEST(ReadersIdentityTest, ThePortReaderReadsAsItWasFirstWritten) {
+  std::mt19937 rng(31);
+  test::TempDir dir;
+  size_t ports = 0;
+  for (int u = 0; u < 1500; ++u) {
+    const int sectors = 1 + static_cast<int>(rng() % 40);
+    const std::string raw = u % 2 ? randomports(rng, sectors) : nearports(rng, sectors);
+    SCOPED_TRACE("universe " + std::to_string(u) + ":\n" + raw);
+    const std::vector<std::vector<int>> want = literalports(raw, sectors);
+    ports += want.size();
+    for (size_t chunk : {size_t{1}, size_t{7}, size_t{80}, PieceReader::kChunk}) {
+      PieceReader pieces(raw, chunk);
+      PortTree got;
+      EXPECT_TRUE(parseports(pieces, got, sectors).ok());
+      EXPECT_EQ(portsof(got), want) << "chunk " << chunk;
+      PieceReader again(raw, chunk);
+      std::vector<SkippedLine> skipped;
+      PortTree checked;
+      EXPECT_TRUE(parseports(again, checked, sectors, &skipped).ok());
+      EXPECT_EQ(portsof(checked), want) << "chunk " << chunk << ", skipped lines kept";
+    }
+    dir.write("g.prt", raw);
+    PortTree fromfile;
+    EXPECT_TRUE(readports(dir.file("g.prt"), fromfile, sectors).ok());
+    EXPECT_EQ(portsof(fromfile), want);
+    if (HasFailure()) return;
+  }
+  // The inputs hold ports, not only lines refused.
+  EXPECT_GT(ports, 5000u);
 }
 
 // A file read to the size it had when opened still ends at a Ctrl-Z, and an empty one is empty.
