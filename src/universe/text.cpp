@@ -284,20 +284,7 @@ bool PieceReader::nextpiece(std::string_view& piece) {
   return true;
 }
 
-bool countdatalines(const std::string& path, long limit, long& lines) {
-  lines = 0;
-  DataFile file;
-  opendata(path, file);
-  if (file.fd < 0) {
-    if (file.irregular) errno = ENODEV;
-    return false;
-  }
-  PieceReader pieces(file.fd, PieceReader::kChunk, file.size);
-  std::string_view piece;
-  while (lines <= limit && pieces.next(piece))
-    if (piece.size() >= 3) ++lines;
-  return !pieces.failed();
-}
+namespace {
 
 // The number a data file's line begins with as the readers take it: from its first digit 1 to 9,
 // the digits there (saturating well above any sector number); -1 without such a digit.
@@ -311,7 +298,9 @@ long leadingnumber(std::string_view line) {
   return v;
 }
 
-bool countsectorlines(const std::string& path, long limit, long& lines) {
+// The lines the readers take (3 characters or more), stopping once `limit` is passed; with
+// `insequence`, only while the k-th of them begins with sector number k.
+bool countreaderlines(const std::string& path, long limit, long& lines, bool insequence) {
   lines = 0;
   DataFile file;
   opendata(path, file);
@@ -323,10 +312,20 @@ bool countsectorlines(const std::string& path, long limit, long& lines) {
   std::string_view piece;
   while (lines <= limit && pieces.next(piece))
     if (piece.size() >= 3) {
-      if (leadingnumber(piece) != lines + 1) break;
+      if (insequence && leadingnumber(piece) != lines + 1) break;
       ++lines;
     }
   return !pieces.failed();
+}
+
+}  // namespace
+
+bool countdatalines(const std::string& path, long limit, long& lines) {
+  return countreaderlines(path, limit, lines, false);
+}
+
+bool countsectorlines(const std::string& path, long limit, long& lines) {
+  return countreaderlines(path, limit, lines, true);
 }
 
 int16_t readdecimal(std::string_view text) {

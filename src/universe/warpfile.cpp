@@ -55,6 +55,17 @@ size_t findblank(std::string_view line, size_t pos) {
   return std::string_view::npos;
 }
 
+// The number a sector line begins with, from its first digit 1 to 9 (saturating well above any
+// sector number), with `end` just after its digits; -1 without such a digit.
+long linenumber(std::string_view line, size_t& end) {
+  end = findfrom(line, 0, isdigit19);
+  if (end == std::string_view::npos) return -1;
+  long number = 0;
+  for (; end < line.size() && isdigit09(line[end]); ++end)
+    if (number < 1000000) number = number * 10 + (line[end] - '0');
+  return number;
+}
+
 // Sector w's warps from just after its number to `e`, by the grammar without the tally's
 // bookkeeping, over pointers: the load of every start-up takes this way. Returns the number of
 // warps put in `record`, 0 for an unexplored sector, or -1 at a warp outside 1 to `bound`, with
@@ -174,14 +185,9 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
         r.early = true;
         return r;
       }
-      size_t start = findfrom(line, 0, isdigit19);
-      if (start == std::string_view::npos)
+      size_t numend = 0;
+      if (linenumber(line, numend) != w)
         return corrupt(format("WARNING: Sector %ld is out of place!\n", w));
-      size_t numend = start;
-      long number = 0;
-      for (; numend < line.size() && isdigit09(line[numend]); ++numend)
-        if (number < 1000000) number = number * 10 + (line[numend] - '0');
-      if (number != w) return corrupt(format("WARNING: Sector %ld is out of place!\n", w));
 
       if (!tally.on()) {
         _warp record;
@@ -212,7 +218,7 @@ LoadResult parsewarps(PieceReader& lines, SectorTable& list, int sectors,
         return true;
       };
       // The number starts the line and a blank ends it; then blanks up to the first digit.
-      bool plain = tally.on() && start == 0 && blank != std::string_view::npos &&
+      bool plain = tally.on() && isdigit19(line[0]) && blank != std::string_view::npos &&
                    digitsat(line, 0) == w && blank == static_cast<size_t>(digits(w)) &&
                    blanksbetween(blank, digit);
       if (digit == std::string_view::npos || line[digit] == '0') {
@@ -281,12 +287,8 @@ bool parsewarpssized(PieceReader& lines, SectorTable& list, int& sectors) {
         break;
       }
       // The line counts as sector w's when its number is w (countsectorlines).
-      size_t numend = findfrom(line, 0, isdigit19);
-      if (numend == std::string_view::npos) break;
-      long number = 0;
-      for (; numend < line.size() && isdigit09(line[numend]); ++numend)
-        if (number < 1000000) number = number * 10 + (line[numend] - '0');
-      if (number != w) break;
+      size_t numend = 0;
+      if (linenumber(line, numend) != w) break;
       if (w > kMaxSectors) return false;  // more lines than any universe: the default size
       _warp record;
       const char *bad = nullptr, *badend = nullptr;
