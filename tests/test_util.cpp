@@ -9,10 +9,12 @@
 #include <chrono>
 #include <csignal>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "platform/console/console.h"
@@ -150,6 +152,22 @@ TempDir::~TempDir() {
 
 void TempDir::write(std::string_view name, std::string_view content) const {
   std::ofstream(file(name), std::ios::binary) << content;
+}
+
+std::string shellquote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string commandoutput(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  if (!pipe) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0) out.append(buf, n);
+  return out;
 }
 
 bool writeexample(const TempDir& dir) {

@@ -127,6 +127,11 @@ class FifoUnblocker {
   std::thread thread_;
 };
 
+// `s` quoted for a POSIX shell, as one word.
+std::string shellquote(const std::string& s);
+// Runs a shell command line and returns what it wrote on standard output.
+std::string commandoutput(const std::string& command);
+
 // Copies the example universe, examples/kesrun.*, into `dir` as kesrun.*; false if it is missing.
 bool writeexample(const TempDir& dir);
 

@@ -20,20 +20,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Shell quoting and a command's output, shared with the other tmux tests.
 std::string quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
+  return test::shellquote(s);
 }
-
 std::string output(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0) out.append(buf, n);
-  return out;
+  return test::commandoutput(command);
 }
 
 void append(const std::string& path, std::string_view bytes) {

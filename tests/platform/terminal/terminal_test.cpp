@@ -29,21 +29,12 @@
 namespace warpnav {
 namespace {
 
+// Shell quoting and a command's output, shared with the other tmux tests.
 std::string quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
+  return test::shellquote(s);
 }
-
-// Runs a shell command line and returns what it wrote on standard output.
 std::string output(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0) out.append(buf, n);
-  return out;
+  return test::commandoutput(command);
 }
 
 std::vector<std::string> lines(const std::string& text) {
