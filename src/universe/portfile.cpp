@@ -67,18 +67,6 @@ inline bool readfield(std::string_view line, size_t start, int16_t& quantity, in
   return true;
 }
 
-// Digits at `p`, 1 to 5 of them, into `value`; the end of them, or null when there are none or
-// more.
-[[gnu::always_inline]] inline const char* fivedigits(const char* p, long& value) {
-  if (!isdigit09(*p)) return nullptr;
-  value = *p++ - '0';
-  for (int n = 1; isdigit09(*p); ++n) {
-    if (n == 5) return nullptr;
-    value = value * 10 + (*p++ - '0');
-  }
-  return p;
-}
-
 // A port line at `line` (more than a piece's worth at hand) when it has the shape nearly every
 // line has: a number of 1 to 5 digits, the first not 0, one blank, then "0", or three goods
 // fields ("-" for buys, the quantity, one blank, the percentage and "%", each of 1 to 5 digits)

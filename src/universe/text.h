@@ -79,6 +79,19 @@ bool writeoutput(std::string_view text);
 // why, naming the file as printablename() shows it.
 std::string replacefile(const std::string& path, std::string_view text);
 
+// One to five decimal digits at `p` into `value`: the end of them, or null when there are none
+// or more than five. The readers' quick way over a line of the usual shape; `p` is within a line
+// that ends in a line feed.
+[[gnu::always_inline]] inline const char* fivedigits(const char* p, long& value) {
+  if (*p < '0' || *p > '9') return nullptr;
+  value = *p++ - '0';
+  for (int n = 1; *p >= '0' && *p <= '9'; ++n) {
+    if (n == 5) return nullptr;
+    value = value * 10 + (*p++ - '0');
+  }
+  return p;
+}
+
 // The line pieces of DOS text, read a chunk at a time from a file descriptor or from bytes in
 // memory, so that a reader takes only the lines it uses: the same pieces as LineReader over
 // dostext() of the whole text. A piece of a CR LF ending holds the LF alone.

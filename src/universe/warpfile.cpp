@@ -103,13 +103,7 @@ long linenumber(std::string_view line, size_t& end) {
 // Digits 1 to 9 at `p`, up to 5 of them, into `value`; the end of them, or null when there are
 // none or more.
 [[gnu::always_inline]] inline const char* shortnumber(const char* p, long& value) {
-  if (!isdigit19(*p)) return nullptr;
-  value = *p++ - '0';
-  for (int n = 1; isdigit09(*p); ++n) {
-    if (n == 5) return nullptr;
-    value = value * 10 + (*p++ - '0');
-  }
-  return p;
+  return isdigit19(*p) ? fivedigits(p, value) : nullptr;
 }
 
 // Sector w's line at `line` (more than a piece's worth at hand) when it has the shape nearly
